@@ -1,0 +1,35 @@
+// Files and folders the Parts ask of the system: the settings folder, the temporary folder, unique
+// temporary files and free space. Thread-safe; blocks on file I/O.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lyrovia::fs {
+
+// $XDG_CONFIG_HOME/Tolvane/Lyrovia/ (or ~/.config/...), created when missing, ending in "/".
+std::string settingsFolder();
+// $TMPDIR or /tmp, ending in "/".
+std::string tempFolder();
+// Creates a new empty file "<first 3 characters of prefix><hex>.tmp" in folder (O_EXCL, mode 0600) and
+// returns its path; empty when the folder cannot hold one.
+std::string createUniqueTempFile(const std::string& folder, const std::string& prefix);
+// Bytes available to an unprivileged user on the file system that holds path; empty when unknown.
+std::optional<std::uint64_t> freeSpace(const std::string& path);
+// Test hook: when set, freeSpace answers this value for every path (a full disk is injected this way).
+void setFreeSpaceOverride(std::optional<std::uint64_t> bytes);
+
+bool fileExists(const std::string& path);
+bool isDirectory(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
+// Removes a file; true when it no longer exists.
+bool removeFile(const std::string& path);
+// Folder part of a path, with its trailing "/" ("" when none); file name part; extension with its dot.
+std::string folderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+std::string extensionOf(const std::string& path);
+// The short (8.3) form of a path: here the path itself.
+inline std::string shortPath(const std::string& path) { return path; }
+
+}  // namespace lyrovia::fs
