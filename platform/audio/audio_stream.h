@@ -1,0 +1,79 @@
+// Audio devices: the device list and the pull/push streams every audio user is built on.
+//
+// The wave devices of the wave library (buffer queues with done/data messages) and the music runtime's
+// render thread both sit on these streams. A stream's callback runs on the backend's audio thread: it is
+// real-time code (no locks, no allocation, no widgets). Everything else here: any control thread, may block.
+//
+// Backends come from a const table chosen by name: LYROVIA_AUDIO=sdl|virtual (default sdl).
+//  - sdl: SDL2 audio (PulseAudio, PipeWire or ALSA through SDL). SDL keeps calling while the stream is
+//    paused or starved; the stream feeds silence then, and counts as played only what its callback gave.
+//  - virtual: in-process devices. A clock that runs in real time, or is stepped by a test; output keeps
+//    everything it received; input plays the wave file named by LYROVIA_VIRTUAL_INPUT (or a test's
+//    setting), then silence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lyrovia::audio {
+
+struct PcmFormat {
+    std::uint32_t sampleRate = 44100;
+    std::uint16_t channels = 2;
+    std::uint16_t bitsPerSample = 16;  // 8 (unsigned) or 16 (signed, little-endian)
+    std::uint32_t bytesPerFrame() const { return channels * (bitsPerSample / 8u); }
+    std::uint32_t bytesPerSecond() const { return sampleRate * bytesPerFrame(); }
+    bool operator==(const PcmFormat&) const = default;
+};
+
+struct DeviceInfo {
+    std::string name;
+    bool preferred = false;
+};
+
+// Fills exactly `bytes` bytes of interleaved PCM in the stream's format. Real-time: audio thread.
+using PullCallback = std::function<void(std::uint8_t* out, std::size_t bytes)>;
+// Receives `bytes` bytes captured in the stream's format. Real-time: audio thread.
+using PushCallback = std::function<void(const std::uint8_t* in, std::size_t bytes)>;
+
+class OutputStream {
+public:
+    virtual ~OutputStream() = default;
+    virtual PcmFormat format() const = 0;
+    // Starts or stops calling the callback (a stopped stream plays silence). Control thread.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    // Frames handed over by the callback so far: the stream's sample clock.
+    virtual std::uint64_t framesPlayed() const = 0;
+};
+
+class InputStream {
+public:
+    virtual ~InputStream() = default;
+    virtual PcmFormat format() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// The backend contract: list devices, open streams on them by index (-1 = the preferred device).
+// open* return nullptr when the device cannot be opened in that format.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual std::vector<DeviceInfo> outputDevices() = 0;
+    virtual std::vector<DeviceInfo> inputDevices() = 0;
+    virtual std::unique_ptr<OutputStream> openOutput(int device, const PcmFormat& format,
+                                                     PullCallback callback) = 0;
+    virtual std::unique_ptr<InputStream> openInput(int device, const PcmFormat& format,
+                                                   PushCallback callback) = 0;
+};
+
+// The process-wide backend chosen by LYROVIA_AUDIO (created on first use).
+Backend& backend();
+
+}  // namespace lyrovia::audio
