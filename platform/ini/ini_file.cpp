@@ -12,14 +12,17 @@ namespace {
 
 std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
     return s.substr(b, e - b);
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -71,9 +74,15 @@ std::string IniDocument::serialize() const {
     std::string out;
     for (const auto& l : lines_) {
         switch (l.kind) {
-        case Line::Kind::Section: out += "[" + l.raw + "]\n"; break;
-        case Line::Kind::Entry: out += l.raw + "=" + l.value + "\n"; break;
-        case Line::Kind::Other: out += l.raw + "\n"; break;
+        case Line::Kind::Section:
+            out += "[" + l.raw + "]\n";
+            break;
+        case Line::Kind::Entry:
+            out += l.raw + "=" + l.value + "\n";
+            break;
+        case Line::Kind::Other:
+            out += l.raw + "\n";
+            break;
         }
     }
     return out;
@@ -88,7 +97,8 @@ int IniDocument::findSection(const std::string& section) const {
 
 int IniDocument::sectionEnd(int sectionLine) const {
     std::size_t i = std::size_t(sectionLine) + 1;
-    while (i < lines_.size() && lines_[i].kind != Line::Kind::Section) ++i;
+    while (i < lines_.size() && lines_[i].kind != Line::Kind::Section)
+        ++i;
     return int(i);
 }
 
@@ -97,7 +107,8 @@ std::optional<std::string> IniDocument::get(const std::string& section, const st
     if (s < 0) return std::nullopt;
     const std::string k = trim(key);
     for (int i = s + 1, end = sectionEnd(s); i < end; ++i)
-        if (lines_[i].kind == Line::Kind::Entry && equalNoCase(lines_[i].raw, k)) return unquote(lines_[i].value);
+        if (lines_[i].kind == Line::Kind::Entry && equalNoCase(lines_[i].raw, k))
+            return unquote(lines_[i].value);
     return std::nullopt;
 }
 
@@ -182,8 +193,7 @@ int readInt(const std::string& file, const std::string& section, const std::stri
 }
 
 namespace {
-template <typename Change>
-bool modify(const std::string& file, Change change) {
+template <typename Change> bool modify(const std::string& file, Change change) {
     fs::FileLock lock(file);
     IniDocument doc = load(file);
     change(doc);

@@ -27,7 +27,8 @@ struct Store {
 };
 
 std::string lower(std::string s) {
-    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -41,7 +42,8 @@ std::string normalise(const std::string& path) {
             out += c;
         }
     }
-    while (!out.empty() && out.back() == '\\') out.pop_back();
+    while (!out.empty() && out.back() == '\\')
+        out.pop_back();
     return out;
 }
 
@@ -49,11 +51,21 @@ std::string escape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case ']': out += "\\]"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case ']':
+            out += "\\]";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char hex[5];
@@ -78,8 +90,12 @@ std::string unescapeUntil(const std::string& s, std::size_t& pos, char terminato
         }
         char e = s[pos++];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
         case 'x':
             if (pos + 2 <= s.size() && std::isxdigit(static_cast<unsigned char>(s[pos])) &&
                 std::isxdigit(static_cast<unsigned char>(s[pos + 1]))) {
@@ -87,7 +103,8 @@ std::string unescapeUntil(const std::string& s, std::size_t& pos, char terminato
                 pos += 2;
             }
             break;
-        default: out += e;
+        default:
+            out += e;
         }
     }
     return out;
@@ -174,8 +191,7 @@ std::mutex processMutex;
 
 Store readStore(Root root) { return parse(fs::readFile(storePath(root)).value_or("")); }
 
-template <typename Change>
-bool modify(Root root, Change change) {
+template <typename Change> bool modify(Root root, Change change) {
     std::lock_guard guard(processMutex);
     const std::string file = storePath(root);
     fs::FileLock lock(file);
@@ -184,8 +200,7 @@ bool modify(Root root, Change change) {
     return fs::writeFileAtomically(file, serialize(store));
 }
 
-template <typename Query>
-auto query(Root root, Query q) {
+template <typename Query> auto query(Root root, Query q) {
     std::lock_guard guard(processMutex);
     Store store = readStore(root);
     return q(store);
@@ -309,7 +324,8 @@ std::vector<std::string> valueNames(Root root, const std::string& path) {
     return query(root, [&](Store& s) {
         std::vector<std::string> out;
         if (StoredKey* key = findKey(s, path))
-            for (const auto& p : key->values) out.push_back(p.first);
+            for (const auto& p : key->values)
+                out.push_back(p.first);
         return out;
     });
 }

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kDefaultBuffer = 8192;
 
 std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 void putLe32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v);
@@ -26,7 +27,8 @@ void putLe32(std::uint8_t* p, std::uint32_t v) {
 
 std::string fourCCText(FourCC id) {
     std::string s(4, ' ');
-    for (int i = 0; i < 4; ++i) s[i] = char((id >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[i] = char((id >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -36,9 +38,15 @@ bool RiffFile::open(const std::string& path, OpenMode mode, std::size_t bufferSi
     close();
     int flags = O_CLOEXEC;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR; break;
-    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
     }
     fd_ = ::open(path.c_str(), flags, 0644);
     if (fd_ < 0) return false;
@@ -90,7 +98,8 @@ bool RiffFile::fillBuffer() {
     bufStart_ = pos_;
     bufLen_ = 0;
     while (bufLen_ < buf_.size()) {
-        ssize_t n = ::pread(fd_, buf_.data() + bufLen_, buf_.size() - bufLen_, bufStart_ + std::int64_t(bufLen_));
+        ssize_t n =
+            ::pread(fd_, buf_.data() + bufLen_, buf_.size() - bufLen_, bufStart_ + std::int64_t(bufLen_));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -163,9 +172,12 @@ std::int64_t RiffFile::fileSize() {
 std::int64_t RiffFile::seek(std::int64_t offset, int whence) {
     if (fd_ < 0) return -1;
     std::int64_t base = 0;
-    if (whence == SEEK_CUR) base = pos_;
-    else if (whence == SEEK_END) base = fileSize();
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = pos_;
+    else if (whence == SEEK_END)
+        base = fileSize();
+    else if (whence != SEEK_SET)
+        return -1;
     if (base < 0 || base + offset < 0) return -1;
     pos_ = base + offset;
     return pos_;

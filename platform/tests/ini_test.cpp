@@ -1,5 +1,5 @@
-#include "platform/ini/ini_file.h"
 #include "platform/fs/fs.h"
+#include "platform/ini/ini_file.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

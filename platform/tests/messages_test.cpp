@@ -14,9 +14,11 @@ TEST(Messages, OrderPerHandleIsKeptAcrossThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) postMessage(queue->handle(), 957, WParam(t), LParam(i));
+            for (int i = 0; i < kEach; ++i)
+                postMessage(queue->handle(), 957, WParam(t), LParam(i));
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
 
     std::vector<LParam> last(kThreads, -1);
     int count = queue->pump([&](const Message& m) {
@@ -50,7 +52,8 @@ TEST(Messages, PumpUntilWaitsForAMessageFromAnotherThread) {
                                std::chrono::seconds(5));
     poster.join();
     EXPECT_TRUE(ok);
-    EXPECT_FALSE(queue->pumpUntil(nullptr, [] { return false; }, std::chrono::milliseconds(10)));
+    EXPECT_FALSE(queue->pumpUntil(
+        nullptr, [] { return false; }, std::chrono::milliseconds(10)));
 }
 
 TEST(MessageBox, ScriptedPresenterRecordsAndAnswers) {

@@ -40,7 +40,8 @@ void writeSample(const std::string& path, std::size_t buffer, std::size_t dataBy
     data.id = kData;
     ASSERT_TRUE(f.createChunk(data));
     std::vector<std::uint8_t> samples(dataBytes);
-    for (std::size_t i = 0; i < dataBytes; ++i) samples[i] = std::uint8_t(i * 7);
+    for (std::size_t i = 0; i < dataBytes; ++i)
+        samples[i] = std::uint8_t(i * 7);
     ASSERT_EQ(f.write(samples.data(), samples.size()), std::int64_t(samples.size()));
     ASSERT_TRUE(f.ascend(data));
     ASSERT_TRUE(f.ascend(riff));
@@ -69,7 +70,8 @@ TEST(Riff, WrittenChunksDescendBackWithAnyBufferSize) {
         EXPECT_EQ(data.size, 10001u);
         std::vector<std::uint8_t> back(data.size);
         ASSERT_EQ(f.read(back.data(), back.size()), std::int64_t(back.size()));
-        for (std::size_t i = 0; i < back.size(); ++i) ASSERT_EQ(back[i], std::uint8_t(i * 7)) << i;
+        for (std::size_t i = 0; i < back.size(); ++i)
+            ASSERT_EQ(back[i], std::uint8_t(i * 7)) << i;
         std::uint8_t extra[4];
         EXPECT_EQ(f.read(extra, 4), 1);  // the pad byte, then the end
 
