@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts at tick 0 and empty texts make no node; an empty one still takes its tick.
         LyricCase{
             "KaraokeTickZeroAndEmptyTexts",
-            {kConductor, track({text(0, "title"), text(10, ""), text(10, "y")}), track({text(10, "x")})},
+            {kConductor, track({text(0, "title"), text(10, "")}), track({text(10, "x"), text(10, "y")})},
             ".KAR",
             {{20, 20, "y"}}},
         LyricCase{"KaraokeMarkerWordDropped",
