@@ -26,4 +26,4 @@ void FreeLyricList(TlyricList* first) {
     }
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -33,5 +33,5 @@ TEST(LyricList, FreeingATailLeavesTheHeadAWholeList) {
     FreeLyricList(nullptr);
 }
 
-} // namespace
-} // namespace lyrovia::song
+}  // namespace
+}  // namespace lyrovia::song

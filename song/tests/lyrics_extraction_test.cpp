@@ -36,9 +36,7 @@ struct LyricCase {
     const char* mode;
     std::vector<Node> expected;
 };
-void PrintTo(const LyricCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LyricCase& c, std::ostream* os) { *os << c.name; }
 
 class LyricNodes : public testing::TestWithParam<LyricCase> {};
 
@@ -112,9 +110,7 @@ struct RefusedCase {
     Bytes file;
     int tempo;
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedFile : public testing::TestWithParam<RefusedCase> {};
 
@@ -313,5 +309,5 @@ TEST(ExtractLyrics, MissingFileGivesNoList) {
     EXPECT_EQ(ExtractLyrics(folder.path(), ".KAR", tempo, offset), nullptr);
 }
 
-} // namespace
-} // namespace lyrovia::song
+}  // namespace
+}  // namespace lyrovia::song
