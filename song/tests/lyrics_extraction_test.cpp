@@ -247,6 +247,27 @@ TEST(TrackInformation, IsCollectedPerTrackAndInheritsFromTrackZero) {
     EXPECT_EQ(info[3].name, std::string(255, 'n'));
 }
 
+TEST(TrackInformation, TempoAndTimeSignatureValues) {
+    const struct {
+        const char* name;
+        Bytes event;
+        int tempo;
+        const char* timeSignature;
+    } cases[] = {
+        {"whole-note denominator", meta(0, 0x58, {3, 0}), 120, "3/1"},
+        {"huge denominator", meta(0, 0x58, {7, 40}), 120, "7/1099511627776"},
+        {"time signature without denominator", meta(0, 0x58, {5}), 120, ""},
+        {"tempo of zero", tempo(0, 0), 120, ""},
+        {"shortest tempo", tempo(0, 1), 60000000, ""},
+        {"tempo cut short", meta(0, 0x51, {0x07, 0x21}), 120, ""},
+    };
+    for (const auto& c : cases) {
+        Extraction got = extract(smf({track({c.event, endOfTrack()})}), ".MID");
+        EXPECT_EQ(got.tempo, c.tempo) << c.name;
+        EXPECT_EQ(TrackInfoTable()[0].timeSignature, c.timeSignature) << c.name;
+    }
+}
+
 TEST(TrackInformation, IsResetByTheNextFile) {
     extract(smf({track({meta(0, 0x03, "Old"), raw(0, {0xC1, 0x07})})}), ".MID");
     ASSERT_EQ(TrackInfoTable()[0].name, "Old");
