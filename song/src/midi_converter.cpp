@@ -1,9 +1,11 @@
 // The converter turns any format-0 or format-1 song into the working copy the rest of the program reads:
 // a conductor track, then one track per MIDI channel in use, every event kept at its absolute tick.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "midi_events.h"
@@ -16,7 +18,7 @@ namespace lyrovia::song {
 namespace {
 
 constexpr int kSplitEntries = 100;
-constexpr int kOutputSlots = 17; // slot 0: the source's first track; slot c + 1: channel c
+constexpr int kOutputSlots = 17;  // slot 0: the source's first track; slot c + 1: channel c
 constexpr std::uint8_t kNoChannel = 255;
 
 struct ConverterState {
@@ -51,9 +53,7 @@ void resetConverter() {
 const std::string kTrackLimitText = "Crossing maximum TrackLimit of 64 ";
 const std::string kAllocationText = "Error in allocating memory during processing !";
 
-std::string corruptText(const std::string& path) {
-    return "Error: Corrupt or invalid file :" + path;
-}
+std::string corruptText(const std::string& path) { return "Error: Corrupt or invalid file :" + path; }
 
 // Reading stops at the first failure; message is set when the failure has one of its own.
 struct ReadFailure {
@@ -143,6 +143,8 @@ std::optional<ReadFailure> readSource(const std::string& path, int& addedTracks)
     for (int t = 0; t < header.tracks; ++t) {
         std::uint32_t length = 0;
         TrackCheck check = readTrackChunk(in, track, length);
+        // A record of the largest track met. No buffer is sized by it (they grow with what they hold), so a
+        // length declared by a refused file cannot make a later conversion run short of memory.
         if (check == TrackCheck::Ok || check == TrackCheck::Short)
             s.largestTrackLength = std::max(s.largestTrackLength, length);
         switch (check) {
@@ -252,7 +254,7 @@ bool writeWorkingCopy(const std::string& path) {
     return (std::fclose(f) == 0) && ok;
 }
 
-} // namespace
+}  // namespace
 
 void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCopyPath, int& addedTracks,
                      std::string& errorText) {
@@ -277,8 +279,6 @@ void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCo
     resetConverter();
 }
 
-std::uint16_t ConverterDivision() {
-    return state().division;
-}
+std::uint16_t ConverterDivision() { return state().division; }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song
