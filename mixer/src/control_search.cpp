@@ -13,7 +13,8 @@ int destinationControl(const Mixer& m, std::uint32_t destination, std::uint32_t 
     return control ? control->id : -1;
 }
 
-int sourceControl(const Mixer& m, std::uint32_t destination, std::uint32_t source, std::uint32_t controlType) {
+int sourceControl(const Mixer& m, std::uint32_t destination, std::uint32_t source,
+                  std::uint32_t controlType) {
     const Line* line = findDestination(m, destination);
     if (!line) return -1;
     for (const auto& s : line->sources) {

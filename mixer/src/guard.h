@@ -8,8 +8,7 @@
 
 namespace lyrovia::zelmix {
 
-template <typename Result, typename Body>
-Result guarded(Result failure, Body&& body) noexcept {
+template <typename Result, typename Body> Result guarded(Result failure, Body&& body) noexcept {
     try {
         return body();
     } catch (const std::exception& e) {

@@ -143,7 +143,8 @@ int32_t GetInputSourceDescription(int32_t source, char* text) {
         text[0] = '\0';
         if (!state().input.mixer) return -1;
         const Line* recording = recordingLine();
-        if (!recording || source < 0 || static_cast<std::size_t>(source) >= recording->sources.size()) return -2;
+        if (!recording || source < 0 || static_cast<std::size_t>(source) >= recording->sources.size())
+            return -2;
         if (state().input.selectorType != CONTROL_MUX) {
             copyText(text, kSourceNameChars, recording->sources[static_cast<std::size_t>(source)].name);
             return 0;
@@ -256,7 +257,8 @@ int32_t GetMixMuxSetting(int32_t mixerId, int32_t control, int32_t item) {
     });
 }
 
-void GetVolumeIDs(int32_t* waveVolume, int32_t* recordingVolume, int32_t* sourceSelector, int32_t* sourceVolume) {
+void GetVolumeIDs(int32_t* waveVolume, int32_t* recordingVolume, int32_t* sourceSelector,
+                  int32_t* sourceVolume) {
     const auto& s = state();
     if (waveVolume) *waveVolume = s.output.waveVolume;
     if (recordingVolume) *recordingVolume = s.input.recordingVolume;

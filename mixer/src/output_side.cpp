@@ -36,7 +36,8 @@ int32_t GetOutputDeviceDescription(int32_t device, char* text) {
         const auto begin = name.find_first_not_of(" \t\r\n\v\f");
         const auto end = name.find_last_not_of(" \t\r\n\v\f");
         copyText(text, kDeviceNameChars,
-                 begin == std::string::npos ? std::string("Unknown Device") : name.substr(begin, end - begin + 1));
+                 begin == std::string::npos ? std::string("Unknown Device")
+                                            : name.substr(begin, end - begin + 1));
         return 0;
     });
 }

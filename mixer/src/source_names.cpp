@@ -16,7 +16,8 @@ bool containsAny(const std::string& lower, std::initializer_list<const char*> ke
 }  // namespace
 
 std::string toLower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -28,8 +29,8 @@ bool namesMicrophoneSource(const std::string& description) {
 // tuned against them ("waveout mix" and "what u here" included, as written).
 bool namesOutputMixSource(const std::string& description) {
     const std::string lower = toLower(description);
-    return containsAny(lower, {"output mix", "mixer", "mixed output", "stereo mix", "stereo mixer", "waveout mix",
-                               "mix-record", "all"}) ||
+    return containsAny(lower, {"output mix", "mixer", "mixed output", "stereo mix", "stereo mixer",
+                               "waveout mix", "mix-record", "all"}) ||
            containsAny(lower, {"what u here", "stereo out"});
 }
 

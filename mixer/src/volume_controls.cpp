@@ -134,7 +134,8 @@ int32_t SetCurrentInputLevel(int32_t level) {
         const auto& in = state().input;
         if (!in.mixer) return -1;
         if (in.sourceVolume == -1) return -2;
-        return writeControl(in.mixer.get(), in.sourceVolume, 1, {rawFromLevel(level, in.sourceRange)}) ? 0 : -3;
+        return writeControl(in.mixer.get(), in.sourceVolume, 1, {rawFromLevel(level, in.sourceRange)}) ? 0
+                                                                                                       : -3;
     });
 }
 
