@@ -227,9 +227,12 @@ private:
                                                        text) < 0)
                     break;
                 Line source = newLine(componentForName(text), text, 2);
-                // An element named after the item with a capture volume is that source's level.
+                // An element named after the item with a capture volume is that source's level; else the
+                // capture gain is, since it applies to whichever source the enumeration chose.
                 if (auto* e = findElement(mixer_, text); e && snd_mixer_selem_has_capture_volume(e))
                     addVolume(source, e, true);
+                else if (capture && snd_mixer_selem_has_capture_volume(capture))
+                    addVolume(source, capture, true);
                 selector.items.push_back({source.name, source.id, source.componentType});
                 recording.sources.push_back(std::move(source));
             }
