@@ -106,7 +106,7 @@ TEST_F(ZelmixTest, AnInputWithoutARecordingLineHasNoSources) {
     EXPECT_EQ(GetMicrophoneSourceIndex(), -2);
     EXPECT_EQ(SelectInputSource(0), -2);
     EXPECT_EQ(IsCurrentInputSourceSelected(0), 0);
-    EXPECT_EQ(SelectInputDevice(4), -1);
+    EXPECT_EQ(SelectInputDevice(5), -1);
 }
 
 TEST_F(ZelmixTest, AMissingSelectorControlIsReportedInABox) {
@@ -119,4 +119,17 @@ TEST_F(ZelmixTest, AMissingSelectorControlIsReportedInABox) {
     EXPECT_EQ(shown[0].caption, "");
     EXPECT_EQ(shown[0].owner, 0u);
     EXPECT_EQ(shown[0].flags, lyrovia::messages::MB_OK);
+}
+
+TEST_F(ZelmixTest, ACaptureOnlyCardCountsLevelsAgainstItsOwnRange) {
+    ASSERT_EQ(SelectInputDevice(kCapture), 0);
+    ASSERT_EQ(SelectInputSource(GetMicrophoneSourceIndex()), 0);
+    std::uint32_t values[2] = {};
+    ASSERT_EQ(GetCurrentInputVolSetting(1, values), 0);
+    EXPECT_EQ(values[0], 90u);  // 20 of 1000 stood at level 3; level 9 of 1000 is 90
+    const int recordingVolume = controlId(kCapture, "Recording", CONTROL_VOLUME);
+    EXPECT_EQ(cardValues(kCapture, recordingVolume, 1)[0], 100u);  // a tenth already
+    ASSERT_EQ(SetCurrentInputLevel(99), 0);
+    ASSERT_EQ(GetCurrentInputVolSetting(1, values), 0);
+    EXPECT_EQ(values[0], 1000u);
 }

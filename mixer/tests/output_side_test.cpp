@@ -6,7 +6,7 @@ using namespace lyrovia::mixer;
 
 TEST_F(ZelmixTest, DevicesAreListedAndDescribed) {
     EXPECT_EQ(GetNumberOfOutputDevices(), 4);
-    EXPECT_EQ(GetNumberOfInputDevices(), 4);
+    EXPECT_EQ(GetNumberOfInputDevices(), 5);
     char text[64];
     const struct {
         bool output;
@@ -19,7 +19,7 @@ TEST_F(ZelmixTest, DevicesAreListedAndDescribed) {
         {true, 4, -1, ""},                   // one past the last
         {true, -1, -1, ""},
         {false, kBare, 0, "  Bare In "},  // input names stand as they are
-        {false, 4, -1, ""},
+        {false, 5, -1, ""},
     };
     for (const auto& c : cases) {
         std::fill(std::begin(text), std::end(text), 'x');

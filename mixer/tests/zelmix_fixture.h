@@ -1,4 +1,4 @@
-// The virtual cards of tests/cards, in this order: mixer ids and device numbers 0-3.
+// The virtual cards of tests/cards, in this order: mixer ids 0-4, output devices 0-3, input devices 0-4.
 #pragma once
 
 #include "platform/levels/software_levels.h"
@@ -15,7 +15,7 @@
 
 namespace zelmix_test {
 
-enum Card { kMux = 0, kBare = 1, kMixer = 2, kBroken = 3 };
+enum Card { kMux = 0, kBare = 1, kMixer = 2, kBroken = 3, kCapture = 4 };
 
 class ZelmixTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
         const std::string cards = ZELMIX_CARDS;
         setenv("LYROVIA_MIXER",
                ("virtual:" + cards + "/mux_card.ini," + cards + "/bare_card.ini," + cards +
-                "/mixer_card.ini," + cards + "/broken_card.ini")
+                "/mixer_card.ini," + cards + "/broken_card.ini," + cards + "/capture_card.ini")
                    .c_str(),
                1);
         lyrovia::mixer::resetBackend();  // fresh card values for every test
