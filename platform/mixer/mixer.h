@@ -8,7 +8,8 @@
 //
 // Backends come from a const table chosen by name: LYROVIA_MIXER=alsa|virtual:<file>[,<file>...]
 // (default alsa).
-//  - alsa: the ALSA simple mixer of the "default" device and of every card.
+//  - alsa: the ALSA simple mixer of every card, preceded by the "default" device when that is a sound
+//    server or plug-in rather than a card (through the pulse plug-in: Master and Capture only).
 //  - virtual: in-process cards, one per INI file (see virtual_card.h); deterministic, for tests and
 //    headless runs.
 // Whatever the backend, a mixer that serves an output device gets software lines for a wave output or a
