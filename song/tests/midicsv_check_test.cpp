@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -96,43 +97,95 @@ std::vector<std::string> keys(const std::vector<ChannelEvent>& events) {
     return k;
 }
 
+// Converts source and compares midicsv's reading of the working copy with its reading of the source.
+void checkWithMidicsv(const smf::Bytes& bytes, const TempDir& dir) {
+    const std::string src = dir.file("song.mid").string(), wc = dir.file("work.mid").string();
+    smf::writeFile(src, bytes);
+    int added = 0;
+    std::string error;
+    lyrovia::song::ConvertMidiFile(src, wc, added, error);
+    ASSERT_EQ(error, "");
+
+    ProgramRun source = runMidicsv(src, dir), work = runMidicsv(wc, dir);
+    ASSERT_EQ(source.exitCode, 0) << source.err;
+    EXPECT_EQ(work.exitCode, 0);
+    EXPECT_EQ(work.err, "");
+
+    // The working copy's first track is the source's first track as split: it repeats that track's
+    // first channel, which also has its own track.
+    std::vector<ChannelEvent> expected = listingOf(source.out).events;
+    std::vector<ChannelEvent> firstTrack;
+    for (const auto& e : expected)
+        if (e.track == 1) firstTrack.push_back(e);
+    for (const auto& e : firstTrack)
+        if (e.channel == firstTrack.front().channel) expected.push_back(e);
+
+    // midicsv reads a track up to its end-of-track; without one it reads on and makes up events.
+    Listing listing = listingOf(work.out);
+    EXPECT_GT(listing.tracks, 0);
+    EXPECT_EQ(listing.endedTracks, listing.tracks);
+    const std::vector<ChannelEvent>& found = listing.events;
+    EXPECT_EQ(keys(found), keys(expected));
+    for (const auto& e : found)
+        for (const auto& other : found)
+            if (e.track == other.track && e.track > 1) {
+                EXPECT_EQ(e.channel, other.channel) << e.key;
+            }
+}
+
 TEST(WorkingCopyUnderMidicsv, ReadsCleanlyWithEveryChannelEventAtItsSourceTick) {
     ASSERT_TRUE(std::filesystem::exists(kMidicsv)) << "midicsv is needed for this check";
     TempDir dir;
-    const std::string src = dir.file("song.mid").string(), wc = dir.file("work.mid").string();
     for (const auto& c : converter_cases::convertingCases()) {
         SCOPED_TRACE(c.name);
-        smf::writeFile(src, c.source);
-        int added = 0;
-        std::string error;
-        lyrovia::song::ConvertMidiFile(src, wc, added, error);
-        ASSERT_EQ(error, "");
+        checkWithMidicsv(c.source, dir);
+    }
+}
 
-        ProgramRun source = runMidicsv(src, dir), work = runMidicsv(wc, dir);
-        ASSERT_EQ(source.exitCode, 0) << source.err;
-        EXPECT_EQ(work.exitCode, 0);
-        EXPECT_EQ(work.err, "");
+// A song of several tracks, some sharing channels, some playing several, some with words only, with
+// running status wherever a status repeats: the merges meet every mix of these.
+smf::Bytes shuffledSong(std::mt19937& random) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::uint32_t deltas[] = {0, 0, 1, 5, 30, 200, 5000};
+    std::vector<smf::Track> tracks;
+    int count = pick(1, 10);
+    for (int t = 0; t < count; ++t) {
+        smf::Track track;
+        std::vector<std::uint8_t> channels;
+        for (int n = pick(0, 3); n > 0; --n)
+            channels.push_back(std::uint8_t(pick(0, 15)));
+        bool words = pick(0, 1) == 1;
+        std::uint8_t running = 0;
+        for (int e = pick(0, 40); e > 0; --e) {
+            std::uint32_t delta = deltas[pick(0, 6)];
+            if (channels.empty() || (words && pick(0, 5) == 0)) {
+                track.meta(delta, 0x01, std::string(std::size_t(pick(0, 4)), char('a' + pick(0, 6))));
+                continue;
+            }
+            const std::uint8_t kinds[] = {0x80, 0x90, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
+            std::uint8_t status =
+                std::uint8_t(kinds[pick(0, 7)] | channels[std::size_t(pick(0, int(channels.size()) - 1))]);
+            std::uint8_t d1 = std::uint8_t(pick(0, 127)), d2 = std::uint8_t(pick(0, 127));
+            bool oneByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+            if (status == running && pick(0, 3) != 0) {
+                oneByte ? track.ev(delta, {d1}) : track.ev(delta, {d1, d2});
+            } else {
+                oneByte ? track.ev(delta, {status, d1}) : track.ev(delta, {status, d1, d2});
+                running = status;
+            }
+        }
+        tracks.push_back(track.end(deltas[pick(0, 6)]));
+    }
+    return smf::file(count == 1 ? 0 : 1, tracks, 480);
+}
 
-        // The working copy's first track is the source's first track as split: it repeats that track's
-        // first channel, which also has its own track.
-        std::vector<ChannelEvent> expected = listingOf(source.out).events;
-        std::vector<ChannelEvent> firstTrack;
-        for (const auto& e : expected)
-            if (e.track == 1) firstTrack.push_back(e);
-        for (const auto& e : firstTrack)
-            if (e.channel == firstTrack.front().channel) expected.push_back(e);
-
-        // midicsv reads a track up to its end-of-track; without one it reads on and makes up events.
-        Listing listing = listingOf(work.out);
-        EXPECT_GT(listing.tracks, 0);
-        EXPECT_EQ(listing.endedTracks, listing.tracks);
-        const std::vector<ChannelEvent>& found = listing.events;
-        EXPECT_EQ(keys(found), keys(expected));
-        for (const auto& e : found)
-            for (const auto& other : found)
-                if (e.track == other.track && e.track > 1) {
-                    EXPECT_EQ(e.channel, other.channel) << e.key;
-                }
+TEST(WorkingCopyUnderMidicsv, KeepsEveryChannelEventOfShuffledSongs) {
+    ASSERT_TRUE(std::filesystem::exists(kMidicsv)) << "midicsv is needed for this check";
+    TempDir dir;
+    std::mt19937 random(20261216);
+    for (int song = 0; song < 60; ++song) {
+        SCOPED_TRACE("song " + std::to_string(song));
+        checkWithMidicsv(shuffledSong(random), dir);
     }
 }
 
