@@ -13,3 +13,9 @@ if(LYROVIA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Fuzzing: every target gets coverage instrumentation, so the fuzzers see into the libraries they drive;
+# the fuzz targets themselves add libFuzzer's main.
+if(LYROVIA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
