@@ -44,8 +44,10 @@ TEST(LyricLines, SlashNodesEndLinesAndLeadingSlashMakesNoLine) {
     const TlyricLine& one = *built.lines[0].line;
     ASSERT_EQ(one.count, 3);
     EXPECT_EQ(one.startTick, 480);
-    EXPECT_EQ((std::vector<int>{one.ticks[0], one.ticks[1], one.ticks[2]}), (std::vector<int>{480, 520, 960}));
-    EXPECT_EQ((std::vector<int>{one.offsets[0], one.offsets[1], one.offsets[2]}), (std::vector<int>{0, 4, 7}));
+    EXPECT_EQ((std::vector<int>{one.ticks[0], one.ticks[1], one.ticks[2]}),
+              (std::vector<int>{480, 520, 960}));
+    EXPECT_EQ((std::vector<int>{one.offsets[0], one.offsets[1], one.offsets[2]}),
+              (std::vector<int>{0, 4, 7}));
     EXPECT_EQ(built.lines[1].line->startTick, 960);
     EXPECT_EQ(built.lines[1].line->count, 1);
     EXPECT_EQ(built.fontSize, 16);
@@ -60,14 +62,18 @@ TEST(LyricLines, BreakRulesTable) {
     };
     const std::vector<Case> cases = {
         {"carriage return ends the line after the syllable",
-         {{100, "Hello "}, {200, "world\r"}, {300, "Bye"}}, kWide, {"Hello world", "Bye"}},
+         {{100, "Hello "}, {200, "world\r"}, {300, "Bye"}},
+         kWide,
+         {"Hello world", "Bye"}},
         {"comma ends the line after it", {{100, "Yes, "}, {200, "no"}}, kWide, {"Yes, ", "no"}},
         {"full stop and semicolon too", {{1, "a."}, {2, "b;"}, {3, "c"}}, kWide, {"a.", "b;", "c"}},
         {"empty nodes are stepped over", {{1, "a"}, {2, ""}, {3, "b"}}, kWide, {"ab"}},
         {"NULs never reach the text", {{1, std::string("a\0", 2)}, {2, "b"}}, kWide, {"ab"}},
         // room = 112 - 12 = 100 pixels = 6 bytes at 16 points
         {"a syllable that does not fit starts the next line",
-         {{1, "abc"}, {2, "def"}, {3, "gh"}}, 112, {"abcdef", "gh"}},
+         {{1, "abc"}, {2, "def"}, {3, "gh"}},
+         112,
+         {"abcdef", "gh"}},
     };
     for (const auto& c : cases) {
         List list(c.nodes);
@@ -192,6 +198,6 @@ TEST(LyricGeometry, RowsAndCentring) {
     EXPECT_EQ(lyricRows(81, 18).top, 4);
     EXPECT_EQ(lyricRows(5, 18).visible, 0);
     EXPECT_EQ(lyricRows(100, 0).visible, 0);
-    EXPECT_EQ(lyricLineX(112, 40), 35);   // (112 - 12 - 40) / 2 + 5
+    EXPECT_EQ(lyricLineX(112, 40), 35);    // (112 - 12 - 40) / 2 + 5
     EXPECT_EQ(lyricLineX(112, 130), -10);  // wider than the panel: truncates toward zero
 }

@@ -34,8 +34,8 @@ struct TlyricLine {
 };
 
 struct DisplayLine {
-    std::string text;                 // bytes as in the lyric list
-    std::optional<TlyricLine> line;   // none for the panel's own messages
+    std::string text;                // bytes as in the lyric list
+    std::optional<TlyricLine> line;  // none for the panel's own messages
 };
 
 // Width in pixels of text (lyric bytes) in the panel's font at fontSize points.
