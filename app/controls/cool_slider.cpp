@@ -180,9 +180,7 @@ void TCoolSliderH::paintEvent(QPaintEvent*) {
     p.setBrush(skin::colour::accent);
     if (filled.width() > 0) p.drawRoundedRect(filled, 2, 2);
     if (selStart_ != selEnd_) {
-        QColor sel = skin::colour::counterDigits;
-        sel.setAlpha(150);
-        p.setBrush(sel);
+        p.setBrush(QColor(255, 255, 255, 110));
         qreal a = xOf(std::min(selStart_, selEnd_)), b = xOf(std::max(selStart_, selEnd_));
         p.drawRect(QRectF(a, groove.top() + 1, b - a, groove.height() - 2));
     }

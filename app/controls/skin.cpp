@@ -323,7 +323,7 @@ void paintDigit(QPainter& p, int digit, const QRectF& box, const QColor& colour)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const qreal thickness = std::max<qreal>(1.5, box.width() * 0.22);
+    const qreal thickness = std::max<qreal>(1.4, box.width() * 0.19);
     // A slight forward slant, pivoting on the digit's centre, is what makes it read as a display.
     QTransform slant;
     slant.translate(box.center().x(), box.center().y());
@@ -332,7 +332,7 @@ void paintDigit(QPainter& p, int digit, const QRectF& box, const QColor& colour)
     p.setTransform(slant, true);
     const std::uint8_t lit = digit >= 0 && digit <= 9 ? kSegments[digit] : 0;
     QColor off = colour;
-    off.setAlpha(28);
+    off.setAlpha(20);
     for (int s = 0; s < 7; ++s) {
         p.setBrush((lit >> s) & 1 ? colour : off);
         p.drawPath(segment(s, box, thickness));
