@@ -3,7 +3,9 @@
 #include "app/controls/balloon.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
+#include "app/controls/faders.h"
 #include "app/controls/led_controls.h"
+#include "app/controls/own_button.h"
 #include "app/controls/readouts.h"
 #include "app/controls/skin.h"
 #include "app/lyric_box.h"
@@ -166,8 +168,28 @@ TEST(Gallery, EveryControlRendersToAPicture) {
         l->addWidget(meter);
         ledWidgets.push_back(meter);
     }
+    l->addSpacing(24);
+    auto addFader = [&](TFader* fader, int lo, int hi, int pos) {
+        fader->setFixedSize(22, 86);
+        fader->setLoLimit(lo);
+        fader->setHiLimit(hi);
+        fader->setCurrentPos(pos);
+        l->addWidget(fader);
+        ledWidgets.push_back(fader);
+    };
+    addFader(new TRecSlider, 0, 90, 60);
+    addFader(new TVSlider, 0, 63, 20);
+    addFader(new TEchoTrackbar, 0, 500, 300);
+    l->addSpacing(24);
+    for (auto type : {TOwnButtonType::infoButton, TOwnButtonType::notesButton}) {
+        auto* own = new TOwnButton;
+        own->setFixedSize(22, 22);
+        own->setOwnType(type);
+        l->addWidget(own);
+        ledWidgets.push_back(own);
+    }
     l->addStretch();
-    grid->addWidget(caption("LEDs, meters"), row, 0);
+    grid->addWidget(caption("LEDs, meters, faders"), row, 0);
     grid->addWidget(leds, row++, 1);
 
     // Read-outs.
