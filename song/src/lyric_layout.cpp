@@ -95,7 +95,9 @@ BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSi
                 d = t;
                 endLine();
                 again = true;
-            } else if (!forceFit && width(d, size) > room) {
+            } else if (!forceFit && !d.empty() && width(d, size) > room) {
+                // (An empty line cannot overflow: a syllable of NULs in a panel narrower than the margins
+                // would otherwise be pushed to the next line for ever.)
                 o = d;
                 d = t;
                 endLine();

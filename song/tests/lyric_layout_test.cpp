@@ -69,6 +69,10 @@ TEST(LyricLines, BreakRulesTable) {
         {"full stop and semicolon too", {{1, "a."}, {2, "b;"}, {3, "c"}}, kWide, {"a.", "b;", "c"}},
         {"empty nodes are stepped over", {{1, "a"}, {2, ""}, {3, "b"}}, kWide, {"ab"}},
         {"NULs never reach the text", {{1, std::string("a\0", 2)}, {2, "b"}}, kWide, {"ab"}},
+        {"a syllable of NULs alone in a panel narrower than the margins",
+         {{1, std::string("\0", 1)}, {2, "a"}},
+         5,
+         {"a"}},
         // room = 112 - 12 = 100 pixels = 6 bytes at 16 points
         {"a syllable that does not fit starts the next line",
          {{1, "abc"}, {2, "def"}, {3, "gh"}},
