@@ -1,5 +1,6 @@
 // Renders every control and the lyrics panel into PNG files under <build>/gallery, to look at the
 // controls as a user sees them. The checks make sure each picture was really painted.
+#include "app/app_icon.h"
 #include "app/controls/balloon.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
@@ -12,6 +13,7 @@
 #include "app/tests/gui_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -266,4 +268,13 @@ TEST(Gallery, EveryControlRendersToAPicture) {
 
     lyrics->SetLyrics(nullptr, false);  // the list is about to go
     song::FreeLyricList(list);
+}
+
+TEST(Gallery, ApplicationIconIsBuiltIn) {
+    EXPECT_TRUE(QFile::exists(":/lyrovia/lyrovia.svg")) << "the SVG is compiled into the program";
+    const QIcon icon = applicationIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(128, 128).toImage();
+    EXPECT_TRUE(image.save(galleryFolder() + "/icon.png"));
+    EXPECT_TRUE(hasDetail(image));
 }
