@@ -16,7 +16,8 @@
 namespace lyrovia::instance {
 
 // Posted to the main window: wparam = an atom (atom_table.h) naming the file, lparam = 0. The receiver
-// deletes the atom after reading it.
+// deletes the atom after reading it, and brings its window to the front itself: another process cannot
+// reliably activate a window of ours on every desktop.
 constexpr std::uint32_t WM_OPEN_SONG = 1074;
 constexpr const char* kInstanceMutexName = "Lyrovia FirstInstance";
 constexpr const char* kMainWindowClass = "TQuillon";
