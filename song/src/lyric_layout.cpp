@@ -111,6 +111,9 @@ BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSi
             }
         }
         if (restart) continue;
+        // A line mark is taken out of the text when the next syllable arrives; the list's last one has
+        // no next syllable, so take it out here, or the final line would show it.
+        if (auto at = lineBreakAt(d); at && d[*at] == '/') d.erase(*at, 1);
         endLine();
         return out;
     }

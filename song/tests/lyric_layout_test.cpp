@@ -67,6 +67,8 @@ TEST(LyricLines, BreakRulesTable) {
          {"Hello world", "Bye"}},
         {"comma ends the line after it", {{100, "Yes, "}, {200, "no"}}, kWide, {"Yes, ", "no"}},
         {"full stop and semicolon too", {{1, "a."}, {2, "b;"}, {3, "c"}}, kWide, {"a.", "b;", "c"}},
+        {"a line mark at the very end is not shown", {{1, "star"}, {2, "/"}}, kWide, {"star"}},
+        {"a list of one line mark shows nothing", {{1, "/"}}, kWide, {}},
         {"empty nodes are stepped over", {{1, "a"}, {2, ""}, {3, "b"}}, kWide, {"ab"}},
         {"NULs never reach the text", {{1, std::string("a\0", 2)}, {2, "b"}}, kWide, {"ab"}},
         {"a syllable of NULs alone in a panel narrower than the margins",
