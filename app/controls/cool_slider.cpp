@@ -1,0 +1,199 @@
+#include "app/controls/cool_slider.h"
+
+#include "app/controls/rounding.h"
+#include "app/controls/skin.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace lyrovia::gui {
+
+namespace {
+
+bool isNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+TCoolSliderH::TCoolSliderH(QWidget* parent) : QWidget(parent) {
+    resize(150, 18);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TCoolSliderH::setMin(int value) {
+    const bool first = !minAssigned_;
+    minAssigned_ = true;
+    min_ = value;
+    // The first assignment comes while the owner sets the slider up: limits and position may still be
+    // in any order, so nothing is adjusted yet.
+    if (first) return;
+    if (max_ < min_) max_ = min_;
+    setPositionQuietly(position_);
+}
+
+void TCoolSliderH::setMax(int value) {
+    max_ = value;
+    if (min_ > max_) min_ = max_;
+    setPositionQuietly(position_);
+}
+
+bool TCoolSliderH::setPositionQuietly(int value) {
+    value = std::clamp(value, min_, std::max(min_, max_));
+    if (value == position_) return false;
+    position_ = value;
+    if (isVisible()) repaint();
+    return true;
+}
+
+void TCoolSliderH::setPosition(int value) { setPositionQuietly(value); }
+
+void TCoolSliderH::setSelStart(int value) {
+    selStart_ = value;
+    update();
+}
+
+void TCoolSliderH::setSelEnd(int value) {
+    selEnd_ = value;
+    update();
+}
+
+int TCoolSliderH::thumbStart() const {
+    if (max_ <= min_) return 0;
+    return roundHalfEven(static_cast<double>(width() - kThumbWidth) * (position_ - min_) / (max_ - min_));
+}
+
+void TCoolSliderH::press(int x) {
+    buttonDown_ = true;
+    // Off the thumb: walk toward the pointer one step at a time until the thumb is under it.
+    while (x < thumbStart() || x >= thumbStart() + kThumbWidth) {
+        int step = x < thumbStart() ? -1 : 1;
+        if (!setPositionQuietly(position_ + step)) break;
+    }
+    // Any press starts a drag, so a click on the track can be followed by sliding.
+    dragging_ = true;
+    grab_ = x - thumbStart();
+    setFocus(Qt::MouseFocusReason);
+    emit OnScroll(position_);
+}
+
+void TCoolSliderH::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) press(qRound(e->position().x()));
+}
+
+void TCoolSliderH::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) press(qRound(e->position().x()));
+}
+
+void TCoolSliderH::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    const int x = qRound(e->position().x());
+    const double value = static_cast<double>(x - grab_) * (max_ - min_) / travel() + min_;
+    setPositionQuietly(roundHalfEven(value));
+    emit OnScroll(position_);
+}
+
+void TCoolSliderH::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !buttonDown_) return;
+    dragging_ = false;
+    buttonDown_ = false;
+    emit OnChange();
+}
+
+void TCoolSliderH::keyPressEvent(QKeyEvent* e) {
+    if (!isNavigationKey(e->key())) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    int target = position_;
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+        target -= pageSize_;
+        break;
+    case Qt::Key_PageDown:
+        target += pageSize_;
+        break;
+    case Qt::Key_End:
+        target = max_;
+        break;
+    case Qt::Key_Home:
+        target = min_;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target -= lineSize_;
+        break;
+    default:
+        target += lineSize_;
+        break;
+    }
+    buttonDown_ = true;
+    setPositionQuietly(target);
+    emit OnScroll(position_);
+}
+
+void TCoolSliderH::keyReleaseEvent(QKeyEvent* e) {
+    if (!isNavigationKey(e->key())) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    // A held key repeats as release/press pairs; only the real release ends the move.
+    if (e->isAutoRepeat()) return;
+    buttonDown_ = false;
+    emit OnChange();
+}
+
+void TCoolSliderH::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), palette().window());
+    if (!isEnabled()) p.setOpacity(skin::kDisabledOpacity);
+
+    const qreal grooveHeight = std::max(4.0, height() * 0.3);
+    QRectF groove(kThumbWidth / 2.0, (height() - grooveHeight) / 2, width() - kThumbWidth, grooveHeight);
+    skin::paintRecessedWell(p, groove.adjusted(-2, 0, 2, 0));
+
+    auto xOf = [&](int value) {
+        if (max_ <= min_) return groove.left();
+        return groove.left() + groove.width() * (std::clamp(value, min_, max_) - min_) / (max_ - min_);
+    };
+    const qreal thumbX = thumbStart();
+    QRectF filled(groove.left(), groove.top() + 1, thumbX + kThumbWidth / 2.0 - groove.left(),
+                  groove.height() - 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(skin::colour::accent);
+    if (filled.width() > 0) p.drawRoundedRect(filled, 2, 2);
+    if (selStart_ != selEnd_) {
+        p.setBrush(QColor(255, 255, 255, 110));
+        qreal a = xOf(std::min(selStart_, selEnd_)), b = xOf(std::max(selStart_, selEnd_));
+        p.drawRect(QRectF(a, groove.top() + 1, b - a, groove.height() - 2));
+    }
+
+    QRectF thumb(thumbX, 1, kThumbWidth, height() - 2);
+    skin::paintRaisedFace(p, thumb, buttonDown_);
+    p.setPen(QPen(QColor(0, 0, 0, 110), 1));
+    for (int i = -1; i <= 1; ++i) {
+        qreal gx = thumb.center().x() + i * 2.5;
+        p.drawLine(QPointF(gx, thumb.top() + thumb.height() * 0.3),
+                   QPointF(gx, thumb.bottom() - thumb.height() * 0.3));
+    }
+    if (hasFocus()) skin::paintFocusOutline(p, rect());
+}
+
+}  // namespace lyrovia::gui

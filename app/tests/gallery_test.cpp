@@ -1,0 +1,280 @@
+// Renders every control and the lyrics panel into PNG files under <build>/gallery, to look at the
+// controls as a user sees them. The checks make sure each picture was really painted.
+#include "app/app_icon.h"
+#include "app/controls/balloon.h"
+#include "app/controls/bitmap_buttons.h"
+#include "app/controls/cool_slider.h"
+#include "app/controls/faders.h"
+#include "app/controls/led_controls.h"
+#include "app/controls/own_button.h"
+#include "app/controls/readouts.h"
+#include "app/controls/skin.h"
+#include "app/lyric_box.h"
+#include "app/tests/gui_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace lyrovia;
+using namespace lyrovia::gui;
+
+namespace {
+
+constexpr qreal kScale = 2.0;
+
+QString galleryFolder() {
+    QString folder = QStringLiteral(LYROVIA_BINARY_DIR "/gallery");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Renders w at twice the pixel density over the window colour and saves it.
+QImage save(QWidget* w, const QString& name, bool transparent = false) {
+    QPixmap pm(w->size() * kScale);
+    pm.setDevicePixelRatio(kScale);
+    pm.fill(transparent ? Qt::transparent : skin::colour::window);
+    w->render(&pm, QPoint(), QRegion(), transparent ? QWidget::RenderFlags() : QWidget::DrawChildren);
+    QImage image = pm.toImage();
+    EXPECT_TRUE(image.save(galleryFolder() + "/" + name + ".png")) << name.toStdString();
+    return image;
+}
+
+// A picture that is all one colour was not painted.
+bool hasDetail(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
+QLabel* caption(const QString& text) {
+    auto* l = new QLabel(text);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, skin::colour::secondaryText);
+    l->setPalette(pal);
+    return l;
+}
+
+song::TlyricList* sampleLyrics() {
+    const std::pair<std::uint32_t, const char*> nodes[] = {
+        {0, "/"},       {480, "Twin"},   {600, "kle "},  {720, "twin"},    {840, "kle "},   {960, "lit"},
+        {1080, "tle "}, {1200, "star"},  {1440, "/"},    {1920, "How "},   {2040, "I "},    {2160, "won"},
+        {2280, "der "}, {2400, "what "}, {2520, "you "}, {2640, "are"},    {2880, "/"},     {3360, "Up "},
+        {3480, "a"},    {3600, "bove "}, {3720, "the "}, {3840, "world "}, {3960, "so "},   {4080, "high"},
+        {4320, "/"},    {4800, "Like "}, {4920, "a "},   {5040, "dia"},    {5160, "mond "}, {5280, "in "},
+        {5400, "the "}, {5520, "sky"},
+    };
+    song::TlyricList *first = nullptr, *last = nullptr;
+    for (const auto& [tick, text] : nodes) {
+        last = song::AppendLyric(tick, text, last);
+        if (!first) first = last;
+    }
+    return first;
+}
+
+}  // namespace
+
+TEST(Gallery, EveryControlRendersToAPicture) {
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto* grid = new QGridLayout(&page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    int row = 0;
+
+    // Transport.
+    auto* transport = new QWidget;
+    auto* t = new QHBoxLayout(transport);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->setSpacing(6);
+    std::vector<QWidget*> buttons;
+    for (auto glyph : {skin::Glyph::Play, skin::Glyph::Pause, skin::Glyph::Stop, skin::Glyph::Rewind,
+                       skin::Glyph::Forward, skin::Glyph::ToStart}) {
+        auto* b = new TSimpleBmpButton(glyph);
+        b->setFixedSize(40, 40);
+        if (glyph == skin::Glyph::Pause) {
+            b->setPauseButton(true);
+            b->setPaused(true);
+        }
+        if (glyph == skin::Glyph::ToStart) b->setOwnEnabled(false);
+        t->addWidget(b);
+        buttons.push_back(b);
+    }
+    auto* rec = new TRecBmpButton;
+    rec->setFixedSize(40, 40);
+    rec->setRecording(true);
+    auto* recIdle = new TRecBmpButton;
+    recIdle->setFixedSize(40, 40);
+    auto* monitorOn = new TMonitorButton;
+    monitorOn->setFixedSize(40, 40);
+    monitorOn->setStateOn(true);
+    auto* monitorOff = new TMonitorButton;
+    monitorOff->setFixedSize(40, 40);
+    for (QWidget* b : std::initializer_list<QWidget*>{rec, recIdle, monitorOn, monitorOff}) {
+        t->addWidget(b);
+        buttons.push_back(b);
+    }
+    t->addStretch();
+    grid->addWidget(caption("Transport"), row, 0);
+    grid->addWidget(transport, row++, 1);
+
+    auto* files = new QWidget;
+    auto* f = new QHBoxLayout(files);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setSpacing(6);
+    for (auto glyph :
+         {skin::Glyph::Open, skin::Glyph::Save, skin::Glyph::Clear, skin::Glyph::Disc, skin::Glyph::List,
+          skin::Glyph::Info, skin::Glyph::Notes, skin::Glyph::Plus, skin::Glyph::Minus,
+          skin::Glyph::SizeSmall, skin::Glyph::SizeMedium, skin::Glyph::SizeLarge}) {
+        auto* b = new TSimpleBmpButton(glyph);
+        b->setFixedSize(glyph >= skin::Glyph::Plus ? QSize(24, 24) : QSize(32, 32));
+        f->addWidget(b);
+        buttons.push_back(b);
+    }
+    f->addStretch();
+    grid->addWidget(caption("Commands"), row, 0);
+    grid->addWidget(files, row++, 1);
+
+    // LEDs and meters.
+    auto* leds = new QWidget;
+    auto* l = new QHBoxLayout(leds);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    std::vector<QWidget*> ledWidgets;
+    for (auto type : {TLedType::redLedButton, TLedType::greenLedButton, TLedType::yellowLedButton,
+                      TLedType::blueLedButton}) {
+        for (bool on : {true, false}) {
+            auto* led = new TLedButton;
+            led->setFixedSize(22, 22);
+            led->setLedType(type);
+            led->setState(on);
+            l->addWidget(led);
+            ledWidgets.push_back(led);
+        }
+    }
+    l->addSpacing(24);
+    for (int level : {3, 8, 12, 19}) {
+        auto* meter = new TLedProgress;
+        meter->setFixedSize(14, 86);
+        meter->setLevel(level);
+        l->addWidget(meter);
+        ledWidgets.push_back(meter);
+    }
+    l->addSpacing(24);
+    auto addFader = [&](TFader* fader, int lo, int hi, int pos) {
+        fader->setFixedSize(22, 86);
+        fader->setLoLimit(lo);
+        fader->setHiLimit(hi);
+        fader->setCurrentPos(pos);
+        l->addWidget(fader);
+        ledWidgets.push_back(fader);
+    };
+    addFader(new TRecSlider, 0, 90, 60);
+    addFader(new TVSlider, 0, 63, 20);
+    addFader(new TEchoTrackbar, 0, 500, 300);
+    l->addSpacing(24);
+    for (auto type : {TOwnButtonType::infoButton, TOwnButtonType::notesButton}) {
+        auto* own = new TOwnButton;
+        own->setFixedSize(22, 22);
+        own->setOwnType(type);
+        l->addWidget(own);
+        ledWidgets.push_back(own);
+    }
+    l->addStretch();
+    grid->addWidget(caption("LEDs, meters, faders"), row, 0);
+    grid->addWidget(leds, row++, 1);
+
+    // Read-outs.
+    auto* readouts = new QWidget;
+    auto* r = new QHBoxLayout(readouts);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->setSpacing(10);
+    auto* bar = new TBarBox;
+    bar->setFixedSize(130, 36);
+    bar->display(12, 3, 480);
+    auto* time = new TTimeBox;
+    time->setFixedSize(106, 37);
+    time->display(7, 2);
+    r->addWidget(bar);
+    r->addWidget(time);
+    auto* statusColumn = new QVBoxLayout;
+    std::vector<TFileStatusBox*> statuses;
+    for (auto kind : {TFileLoadedType::midiKaraoke, TFileLoadedType::performance, TFileLoadedType::none}) {
+        auto* s = new TFileStatusBox;
+        s->setFixedSize(200, 24);
+        s->setFileLoaded(kind);
+        statusColumn->addWidget(s);
+        statuses.push_back(s);
+    }
+    r->addLayout(statusColumn);
+    r->addStretch();
+    grid->addWidget(caption("Read-outs"), row, 0);
+    grid->addWidget(readouts, row++, 1);
+
+    auto* slider = new TCoolSliderH;
+    slider->setFixedSize(420, 18);
+    slider->setPosition(35);
+    auto* sliderSel = new TCoolSliderH;
+    sliderSel->setFixedSize(420, 18);
+    sliderSel->setPosition(70);
+    sliderSel->setSelStart(20);
+    sliderSel->setSelEnd(45);
+    grid->addWidget(caption("Progress"), row, 0);
+    grid->addWidget(slider, row++, 1);
+    grid->addWidget(sliderSel, row++, 1);
+
+    auto* lyrics = new TLyricBox;
+    lyrics->setFixedSize(620, 180);
+    QFont lf = lyrics->font();
+    lf.setPointSize(22);
+    lf.setBold(true);
+    lyrics->setFont(lf);
+    grid->addWidget(caption("Lyrics"), row, 0, Qt::AlignTop);
+    grid->addWidget(lyrics, row++, 1);
+
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    song::TlyricList* list = sampleLyrics();
+    lyrics->SetLyrics(list, false);
+    lyrics->setTickCount(720);  // "twin" of the second "twinkle"
+
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_TRUE(hasDetail(save(buttons[i], QString("button-%1").arg(i)))) << i;
+    for (std::size_t i = 0; i < ledWidgets.size(); ++i)
+        EXPECT_TRUE(hasDetail(save(ledWidgets[i], QString("led-%1").arg(i)))) << i;
+    EXPECT_TRUE(hasDetail(save(bar, "bar-box")));
+    EXPECT_TRUE(hasDetail(save(time, "time-box")));
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        EXPECT_TRUE(hasDetail(save(statuses[i], QString("file-status-%1").arg(i))));
+    EXPECT_TRUE(hasDetail(save(slider, "slider")));
+    EXPECT_TRUE(hasDetail(save(lyrics, "lyric-box")));
+    EXPECT_TRUE(hasDetail(save(&page, "gallery")));
+
+    showBalloon(slider, "Volume low!", "Wave output volume is low!", balloonWarning,
+                slider->mapToGlobal(QPoint(40, 18)), 60000);
+    ASSERT_TRUE(currentBalloon());
+    EXPECT_TRUE(hasDetail(save(currentBalloon(), "balloon", /*transparent=*/true)));
+    hideBalloon();
+
+    lyrics->SetLyrics(nullptr, false);  // the list is about to go
+    song::FreeLyricList(list);
+}
+
+TEST(Gallery, ApplicationIconIsBuiltIn) {
+    EXPECT_TRUE(QFile::exists(":/lyrovia/lyrovia.svg")) << "the SVG is compiled into the program";
+    const QIcon icon = applicationIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(128, 128).toImage();
+    EXPECT_TRUE(image.save(galleryFolder() + "/icon.png"));
+    EXPECT_TRUE(hasDetail(image));
+}
