@@ -227,8 +227,10 @@ void CaptureEffect::flushLocked() {
         std::lock_guard file(fileLock_);
         file_.close();
         newFilePending_ = true;
+        // Under the file lock: a block written right after the close must leave the effect unflushed,
+        // or the file it starts would never be completed by the next flush.
+        flushed_ = true;
     }
-    flushed_ = true;
 }
 
 HResult CaptureEffect::Flush() {
