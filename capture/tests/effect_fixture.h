@@ -12,7 +12,8 @@
 
 namespace lyrovia::wavetap::testing {
 
-inline com::MediaType waveType(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+inline com::MediaType waveType(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                               std::uint16_t bits) {
     const std::uint16_t align = std::uint16_t(bits * channels / 8);
     return com::audioMediaType(com::WaveFormat{tag, channels, rate, rate * align, align, bits, 0});
 }

@@ -6,7 +6,8 @@ using namespace lyrovia::com;
 using namespace lyrovia::wavetap;
 
 namespace {
-MediaType pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint16_t tag = WAVE_FORMAT_PCM) {
+MediaType pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+              std::uint16_t tag = WAVE_FORMAT_PCM) {
     const std::uint16_t align = std::uint16_t(bits * channels / 8);
     return audioMediaType(WaveFormat{tag, channels, rate, rate * align, align, bits, 0});
 }

@@ -27,7 +27,8 @@ struct WaveChunks {
 };
 
 inline std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 inline std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
@@ -49,7 +50,8 @@ inline WaveChunks readWave(const std::string& path) {
         c.id.assign(bytes.begin() + std::ptrdiff_t(pos), bytes.begin() + std::ptrdiff_t(pos + 4));
         c.size = le32(&bytes[pos + 4]);
         if (pos + 8 + c.size > bytes.size()) return w;
-        c.data.assign(bytes.begin() + std::ptrdiff_t(pos + 8), bytes.begin() + std::ptrdiff_t(pos + 8 + c.size));
+        c.data.assign(bytes.begin() + std::ptrdiff_t(pos + 8),
+                      bytes.begin() + std::ptrdiff_t(pos + 8 + c.size));
         pos += 8 + c.size + (c.size & 1);
         w.chunks.push_back(std::move(c));
     }

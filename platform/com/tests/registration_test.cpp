@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 using namespace lyrovia::com;
 using lyrovia::registry::Root;
@@ -22,6 +23,21 @@ std::string storeText() {
     std::ifstream in(registry::storePath(Root::ClassesRoot));
     return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// The store's keys with their values, in no particular order: re-registering may move keys.
+std::multiset<std::string> storeEntries() {
+    const std::string text = storeText();
+    std::multiset<std::string> sections;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        if (end == std::string::npos) end = text.size();
+        sections.insert(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return sections;
+}
+
 }  // namespace
 
 TEST(ClassRegistration, WritesTheEntriesOnceAndRemovesThem) {
@@ -29,11 +45,11 @@ TEST(ClassRegistration, WritesTheEntriesOnceAndRemovesThem) {
     ASSERT_TRUE(
         registry::setString(Root::ClassesRoot, "CLSID\\{00000000-0000-0000-0000-000000000001}", "", "x"));
     ASSERT_EQ(registerClass(kEntry, "/opt/a/libA.so"), S_OK);
-    const std::string once = storeText();
+    const auto once = storeEntries();
     // A stale value under the class key goes with the re-registration.
     ASSERT_TRUE(registry::setString(Root::ClassesRoot, kClassKey + "\\InprocServer32", "Stale", "1"));
     ASSERT_EQ(registerClass(kEntry, "/opt/a/libA.so"), S_OK);
-    EXPECT_EQ(storeText(), once);
+    EXPECT_EQ(storeEntries(), once);
 
     EXPECT_EQ(registry::getString(Root::ClassesRoot, "Test.Sample.1", ""), "CSample Class");
     EXPECT_EQ(registry::getString(Root::ClassesRoot, "Test.Sample.1\\CLSID", ""),
