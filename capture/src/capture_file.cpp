@@ -64,12 +64,18 @@ bool CaptureFile::start(const char* name, const com::WaveFormat& given) {
         return false;
     }
     bytes_ = 0;
+    full_ = false;
     open_ = true;
     return true;
 }
 
 bool CaptureFile::write(const std::uint8_t* data, std::uint32_t size) {
     if (!open_) return false;
+    if (bytes_ + size > maxDataBytes_) {
+        if (!full_) trace("Failed to Write Data to the Wave File");
+        full_ = true;
+        return false;
+    }
     if (file_.write(data, size) != std::int64_t(size)) {
         trace("Failed to Write Data to the Wave File");
         return false;

@@ -16,8 +16,11 @@ namespace lyrovia::wavetap {
 class CaptureFile {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
+    // RIFF sizes are 32-bit: beyond this much data the header sizes would wrap and the whole file read
+    // as garbage, so later blocks are refused and the file stays valid with what it holds.
+    static constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 64;
 
-    CaptureFile() = default;
+    explicit CaptureFile(std::uint64_t maxDataBytes = kMaxDataBytes) : maxDataBytes_(maxDataBytes) {}
     ~CaptureFile() { close(); }
     CaptureFile(const CaptureFile&) = delete;
     CaptureFile& operator=(const CaptureFile&) = delete;
@@ -26,7 +29,8 @@ public:
     // file cannot be made; the reason is traced and no file stays open.
     bool start(const char* name, const com::WaveFormat& format);
     bool isOpen() const { return open_; }
-    // False (and traced) when the bytes cannot be written.
+    // False (and traced) when the bytes cannot be written or would not fit the file's size limit; a
+    // block is written whole or not at all.
     bool write(const std::uint8_t* data, std::uint32_t size);
     // Fixes the chunk sizes and the "fact" value and closes. Does nothing without an open file.
     void close();
@@ -37,8 +41,10 @@ private:
     riff::RiffFile file_;
     riff::ChunkInfo riff_;
     riff::ChunkInfo data_;
+    std::uint64_t maxDataBytes_;
     std::uint64_t bytes_ = 0;
     bool open_ = false;
+    bool full_ = false;  // the size limit was reached (traced once per file)
 };
 
 }  // namespace lyrovia::wavetap

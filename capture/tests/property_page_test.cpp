@@ -42,8 +42,8 @@ template <class T> ComPtr<T> make(const Guid& iid) {
 }  // namespace
 
 TEST(PropertyPage, TakesExactlyOneObjectThatHasCaptureParameters) {
+    Effect a, b;  // outlive the page, which holds one of them
     auto page = make<IPropertyPage>(IID_IPropertyPage);
-    Effect a, b;
     IUnknown* two[] = {a.object.get(), b.object.get()};
     EXPECT_EQ(page->SetObjects(2, two), E_UNEXPECTED);
     EXPECT_EQ(page->SetObjects(0, nullptr), E_UNEXPECTED);
@@ -87,11 +87,11 @@ TEST(PropertyPage, ApplyGivesTheEffectAnEmptyNameSoNoNewFileStarts) {
 }
 
 TEST(PropertyPage, DialogChangesMarkThePageDirtyOnce) {
+    Effect e;
     auto page = make<IPropertyPage>(IID_IPropertyPage);
     auto site = make<IPropertyPageSite>(IID_IPropertyPageSite);
     auto* recorder = static_cast<RecordingSite*>(site.get());
     ASSERT_EQ(page->SetPageSite(site.get()), S_OK);
-    Effect e;
     IUnknown* objects[] = {e.object.get()};
     page->SetObjects(1, objects);
 
