@@ -7,7 +7,6 @@
 // progress passes unwritten) and the control side's flushes.
 #pragma once
 
-#include "capture/include/wavetap/wavetap.h"
 #include "capture/src/capture_file.h"
 #include "platform/com/media_object.h"
 #include "platform/com/media_param_state.h"
@@ -15,6 +14,7 @@
 #include "platform/com/object_base.h"
 #include "platform/com/persist.h"
 #include "platform/com/property_page.h"
+#include "wavetap/wavetap.h"
 
 #include <atomic>
 #include <mutex>

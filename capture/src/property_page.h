@@ -4,9 +4,9 @@
 // TranslateAccelerator: a command or horizontal-scroll message marks the page dirty.
 #pragma once
 
-#include "capture/include/wavetap/wavetap.h"
 #include "platform/com/object_base.h"
 #include "platform/com/property_page.h"
+#include "wavetap/wavetap.h"
 
 namespace lyrovia::wavetap {
 

@@ -1,8 +1,8 @@
 #include "capture/src/registration.h"
 
-#include "capture/include/wavetap/wavetap.h"
 #include "platform/com/dmo_registration.h"
 #include "platform/com/media_type.h"
+#include "wavetap/wavetap.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The plug-in's four exports: class factories, the unload check and the registration entries.
-#include "capture/include/wavetap/wavetap.h"
 #include "capture/src/capture_effect.h"
 #include "capture/src/property_page.h"
 #include "capture/src/registration.h"
 #include "platform/com/class_factory.h"
+#include "wavetap/wavetap.h"
 
 #define WAVETAP_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,5 +1,4 @@
 // The built plug-in, loaded as the program and the engine load it.
-#include "capture/include/wavetap/wavetap.h"
 #include "capture/tests/effect_fixture.h"
 #include "capture/tests/wave_chunks.h"
 #include "platform/com/create_instance.h"
@@ -7,6 +6,7 @@
 #include "platform/com/property_page.h"
 #include "platform/registry/registry.h"
 #include "platform/tests/test_env.h"
+#include "wavetap/wavetap.h"
 
 #include <gtest/gtest.h>
 
