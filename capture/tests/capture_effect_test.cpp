@@ -386,6 +386,22 @@ TEST(CaptureEffect, DescribesItsParameterAndPage) {
     taskFree(list.elements);
 }
 
+TEST(CaptureEffect, ProcessBringsTheMediaParameterToEachBlocksStart) {
+    Effect e;
+    e.setTypes(waveType(WAVE_FORMAT_PCM, 2, 44100, 16));
+    auto params = e.as<IMediaParams>(IID_IMediaParams);
+    const EnvelopeSegment ramp{1'000'000, 2'000'000, 0, 100, MP_CURVE_LINEAR, MPF_ENVLP_STANDARD};
+    ASSERT_EQ(params->AddEnvelope(0, 1, &ramp), S_OK);
+    const auto block = pattern(400, 1);
+    float v = -1;
+    e.process(block, 1'500'000);
+    params->GetParam(0, &v);
+    EXPECT_EQ(v, 50);
+    e.process(block, 3'000'000);
+    params->GetParam(0, &v);
+    EXPECT_EQ(v, 100);
+}
+
 // The render thread writes while the control side flushes: every file must come out whole.
 TEST(CaptureEffect, FlushesRacingTheRenderThreadLeaveCompleteFiles) {
     lyrovia::testing::ScratchFolder scratch;

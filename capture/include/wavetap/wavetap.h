@@ -1,8 +1,11 @@
 // Wavetap: an in-place audio effect that passes audio through unchanged and writes it to a wave file,
 // served as a component plug-in (libWavetap.so) and created by class id.
 //
-// The plug-in exports only DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
-// DllUnregisterServer. A host registers it once (DllRegisterServer), then creates the effect with
+// The plug-in exports only these four (signatures in platform/com/create_instance.h), found with dlsym:
+//   DllRegisterServer    writes the registration entries; GUI thread; blocks on file I/O.
+//   DllUnregisterServer  removes them, always S_OK; GUI thread; blocks on file I/O.
+//   DllGetClassObject    the factory of the effect or of its property page; any thread; does not block.
+//   DllCanUnloadNow      S_OK when no object and no server lock is left; any thread; does not block. A host registers it once (DllRegisterServer), then creates the effect with
 // com::createInstance(CLSID_Wavetap, ...), sets its media types, hands it the file name through
 // ICaptureParams and runs audio through IMediaObjectInPlace::Process (or ProcessInput/ProcessOutput).
 // The file is created with the first audio after a name was given and completed (sizes and "fact")
