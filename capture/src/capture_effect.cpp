@@ -289,7 +289,13 @@ HResult CaptureEffect::ProcessOutput(std::uint32_t flags, std::uint32_t bufferCo
     OutputDataBuffer& out = buffers[0];
     out.status = 0;
     if (!held_.buffer) return S_FALSE;
-    if (!out.buffer) return E_POINTER;
+    if (!out.buffer) {
+        if (!(flags & DMO_PROCESS_OUTPUT_DISCARD_WHEN_NO_BUFFER)) return E_POINTER;
+        // The host drops this output; the audio still belongs in the file.
+        writeBlock(held_.data, held_.left);
+        releaseHeldInput();
+        return S_OK;
+    }
 
     std::uint8_t* outData = nullptr;
     std::uint32_t outLength = 0, outMax = 0;

@@ -265,8 +265,22 @@ TEST(CaptureEffect, ProcessInputAndOutputCopyWriteAndStampTheAudio) {
     e.object->GetInputStatus(0, &status);
     EXPECT_EQ(status, DMO_INPUT_STATUSF_ACCEPT_DATA);
 
+    // An output the host discards still reaches the file.
+    const auto more = pattern(300, 8);
+    auto second = ComPtr<IMediaBuffer>::attach(createMediaBuffer(300));
+    std::uint8_t* q = nullptr;
+    second->GetBufferAndLength(&q, nullptr);
+    std::copy(more.begin(), more.end(), q);
+    second->SetLength(300);
+    ASSERT_EQ(e.object->ProcessInput(0, second.get(), 0, 0, 0), S_OK);
+    OutputDataBuffer none{};
+    EXPECT_EQ(e.object->ProcessOutput(0, 1, &none, &status), E_POINTER);
+    EXPECT_EQ(e.object->ProcessOutput(DMO_PROCESS_OUTPUT_DISCARD_WHEN_NO_BUFFER, 1, &none, &status), S_OK);
+
     ASSERT_EQ(e.object->Flush(), S_OK);
-    EXPECT_EQ(readWave(scratch.file("streamed.wav")).find("data").data, audio);
+    std::vector<std::uint8_t> expected = audio;
+    expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(readWave(scratch.file("streamed.wav")).find("data").data, expected);
 }
 
 TEST(CaptureEffect, FlushReleasesAHeldInputBuffer) {
