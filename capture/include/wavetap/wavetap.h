@@ -5,11 +5,13 @@
 //   DllRegisterServer    writes the registration entries; GUI thread; blocks on file I/O.
 //   DllUnregisterServer  removes them, always S_OK; GUI thread; blocks on file I/O.
 //   DllGetClassObject    the factory of the effect or of its property page; any thread; does not block.
-//   DllCanUnloadNow      S_OK when no object and no server lock is left; any thread; does not block. A host registers it once (DllRegisterServer), then creates the effect with
-// com::createInstance(CLSID_Wavetap, ...), sets its media types, hands it the file name through
-// ICaptureParams and runs audio through IMediaObjectInPlace::Process (or ProcessInput/ProcessOutput).
-// The file is created with the first audio after a name was given and completed (sizes and "fact")
-// when the effect is flushed, frees its streaming resources or is released.
+//   DllCanUnloadNow      S_OK when no object and no server lock is left; any thread; does not block.
+//
+// A host registers the plug-in once, then creates the effect with com::createInstance(CLSID_Wavetap, ...),
+// sets its media types, hands it the file name through ICaptureParams and runs audio through
+// IMediaObjectInPlace::Process (or ProcessInput/ProcessOutput). The file is created with the first audio
+// after a name was given and completed (sizes and "fact") when the effect is flushed, frees its streaming
+// resources or is released.
 //
 // Threads: every interface may be called from any thread. Process is meant for the render thread: it
 // takes no blocking lock and allocates nothing except when it starts a new file (opening the file and
