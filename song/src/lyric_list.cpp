@@ -24,4 +24,4 @@ void FreeLyricList(TlyricList* first) {
     }
 }
 
-}  // namespace lyrovia::song
+} // namespace lyrovia::song

@@ -1,0 +1,98 @@
+#include "midi_stream.h"
+
+#include <algorithm>
+
+#include "byte_cursor.h"
+
+namespace lyrovia::song {
+
+namespace {
+
+constexpr std::uint32_t kLargestDelta = 0x0FFFFFFF;
+
+// A stream being read by the merge: its own position, absolute tick and running status.
+struct PendingStream {
+    const TMidiStream& stream;
+    EventWalker walker;
+    TrackEvent event;
+    std::uint64_t tick = 0;
+    bool hasEvent = false;
+
+    explicit PendingStream(const TMidiStream& s) : stream(s), walker(s.data.data(), s.data.size()) {}
+
+    bool advance() {
+        switch (walker.next(event)) {
+        case WalkStep::Event:
+            tick += event.delta;
+            hasEvent = true;
+            return true;
+        case WalkStep::End:
+            hasEvent = false;
+            return true;
+        case WalkStep::Truncated:
+            break;
+        }
+        hasEvent = false;
+        return false;
+    }
+};
+
+} // namespace
+
+void TMidiStream::release() {
+    std::vector<std::uint8_t>().swap(data);
+    lastTick = 0;
+    endStatus = 0;
+}
+
+StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_t* eventData,
+                         const TrackEvent& event) {
+    if (tick < out.lastTick || tick - out.lastTick > kLargestDelta) return StreamResult::Corrupt;
+    appendVlq(out.data, std::uint32_t(tick - out.lastTick));
+    const std::uint8_t* bytes = eventData + event.offset;
+    if (event.usesRunningStatus) {
+        if (event.status != out.endStatus) {
+            out.data.push_back(event.status);
+            out.endStatus = event.status;
+        }
+    } else if (setsRunningStatus(event.status)) {
+        out.endStatus = event.status;
+    }
+    out.data.insert(out.data.end(), bytes, bytes + event.length);
+    out.lastTick = std::uint32_t(tick);
+    return StreamResult::Ok;
+}
+
+StreamResult mergeStreams(const TMidiStream& a, const TMidiStream& b, TMidiStream& out) {
+    out.data.clear();
+    out.data.reserve(a.data.size() + b.data.size() + 4);
+    out.lastTick = 0;
+    out.endStatus = 0;
+    PendingStream pa(a), pb(b);
+    if (!pa.advance() || !pb.advance()) return StreamResult::Corrupt;
+    bool sawEnd = false;
+    std::uint64_t endTick = 0;
+    while (pa.hasEvent || pb.hasEvent) {
+        PendingStream& from = (!pb.hasEvent || (pa.hasEvent && pa.tick <= pb.tick)) ? pa : pb;
+        if (isEndOfTrack(from.event)) {
+            sawEnd = true;
+            endTick = std::max(endTick, from.tick);
+        } else if (appendEvent(out, from.tick, from.stream.data.data(), from.event) != StreamResult::Ok) {
+            return StreamResult::Corrupt;
+        }
+        if (!from.advance()) return StreamResult::Corrupt;
+    }
+    if (sawEnd) {
+        static constexpr std::uint8_t kEndOfTrack[] = {0xFF, 0x2F, 0x00};
+        TrackEvent end;
+        end.status = 0xFF;
+        end.metaType = 0x2F;
+        end.length = sizeof kEndOfTrack;
+        if (appendEvent(out, std::max<std::uint64_t>(endTick, out.lastTick), kEndOfTrack, end) !=
+            StreamResult::Ok)
+            return StreamResult::Corrupt;
+    }
+    return StreamResult::Ok;
+}
+
+} // namespace lyrovia::song

@@ -1,0 +1,73 @@
+#include "smf_chunks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lyrovia::song {
+
+ChunkReader::ChunkReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+
+ChunkReader::~ChunkReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool ChunkReader::read(std::uint8_t* out, std::size_t n) {
+    return file_ && std::fread(out, 1, n, file_) == n;
+}
+
+std::optional<std::uint16_t> ChunkReader::u16be() {
+    std::uint8_t b[2];
+    if (!read(b, 2)) return std::nullopt;
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
+
+std::optional<std::uint32_t> ChunkReader::u32be() {
+    std::uint8_t b[4];
+    if (!read(b, 4)) return std::nullopt;
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+bool ChunkReader::readBlock(std::vector<std::uint8_t>& out, std::uint32_t n) {
+    constexpr std::size_t kStep = 1 << 20;
+    out.clear();
+    while (out.size() < n) {
+        std::size_t piece = std::min<std::size_t>(kStep, n - out.size());
+        std::size_t at = out.size();
+        out.resize(at + piece);
+        if (!read(out.data() + at, piece)) return false;
+    }
+    return true;
+}
+
+HeaderCheck readSmfHeader(ChunkReader& in, SmfHeader& header) {
+    std::uint8_t id[4];
+    if (!in.read(id, 4) || std::memcmp(id, "MThd", 4) != 0) return HeaderCheck::Corrupt;
+    auto length = in.u32be();
+    if (!length || *length < 6) return HeaderCheck::Corrupt;
+    auto format = in.u16be();
+    if (!format) return HeaderCheck::Corrupt;
+    if ((*format & 0xFF) > 1) return HeaderCheck::UnsupportedFormat;
+    auto tracks = in.u16be();
+    if (!tracks) return HeaderCheck::TrackCountUnreadable;
+    if (*tracks == 0) return HeaderCheck::NoTracks;
+    if ((*format & 0xFF) == 0 && *tracks != 1) return HeaderCheck::Corrupt;
+    auto division = in.u16be();
+    if (!division) return HeaderCheck::DivisionUnreadable;
+    header.format = *format;
+    header.tracks = *tracks;
+    header.division = *division;
+    return HeaderCheck::Ok;
+}
+
+TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength) {
+    std::uint8_t id[4];
+    if (!in.read(id, 4) || std::memcmp(id, "MTrk", 4) != 0) return TrackCheck::Corrupt;
+    auto length = in.u32be();
+    if (!length) return TrackCheck::LengthUnreadable;
+    declaredLength = *length;
+    if (*length == 0xFFFFFFFF) return TrackCheck::TooLong;
+    if (!in.readBlock(data, *length)) return TrackCheck::Short;
+    return TrackCheck::Ok;
+}
+
+} // namespace lyrovia::song

@@ -1,0 +1,189 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "converter_cases.h"
+#include "song/midi_file.h"
+#include "temp_dir.h"
+
+using lyrovia::song::ConverterDivision;
+using lyrovia::song::ConvertMidiFile;
+using smf::Bytes;
+using smf::Ev;
+using smf::Track;
+
+namespace {
+
+struct Result {
+    int added = -1;
+    std::string error;
+    Bytes workingCopy;
+};
+
+class MidiConverter : public ::testing::Test {
+protected:
+    Result convert(const Bytes& source) {
+        smf::writeFile(src(), source);
+        std::filesystem::remove(wc());
+        Result r;
+        ConvertMidiFile(src(), wc(), r.added, r.error);
+        if (std::filesystem::exists(wc())) r.workingCopy = smf::readFile(wc());
+        return r;
+    }
+    std::string src() const { return dir.file("song.kar").string(); }
+    std::string wc() const { return dir.file("work.mid").string(); }
+    TempDir dir;
+};
+
+TEST_F(MidiConverter, WritesEachSongAsConductorPlusOneTrackPerChannel) {
+    for (const auto& c : converter_cases::convertingCases()) {
+        SCOPED_TRACE(c.name);
+        Result r = convert(c.source);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.added, c.addedTracks);
+        smf::Parsed wc = smf::parse(r.workingCopy);
+        ASSERT_TRUE(wc.ok);
+        EXPECT_EQ(wc.format, 1);
+        EXPECT_EQ(wc.division, smf::parse(c.source).division);
+        EXPECT_EQ(wc.tracks, c.workingCopy);
+    }
+}
+
+Bytes headerThen(std::initializer_list<std::uint8_t> tail) {
+    Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    b.insert(b.end(), tail);
+    return b;
+}
+
+Bytes withTracks(Bytes header, const std::vector<Bytes>& chunks) {
+    for (const Bytes& c : chunks)
+        header.insert(header.end(), c.begin(), c.end());
+    return header;
+}
+
+Bytes oneTrack(const Track& t) {
+    return smf::file(1, {t});
+}
+
+TEST_F(MidiConverter, RefusesBadFilesWithTheirMessage) {
+    const Bytes good = smf::chunk(converter_cases::conductor().data);
+    const std::string corrupt = "Error: Corrupt or invalid file :" + src();
+    Bytes longDelta = smf::file(1, {Track()
+                                        .ev(0, {0x90, 0x3C, 0x40})
+                                        .ev(0x0FFFFFFF, {0x91, 0x3C, 0x40})
+                                        .ev(0x0FFFFFFF, {0x80, 0x3C, 0x00})
+                                        .end()});
+    struct Bad {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    } cases[] = {
+        {"three_bytes", {'M', 'T', 'h'}, corrupt},
+        {"not_MThd", withTracks({'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96}, {good}), corrupt},
+        {"header_length_5", withTracks(smf::header(1, 1, 96, 5), {good}), corrupt},
+        {"header_length_8", withTracks(smf::header(1, 1, 96, 8), {good}), corrupt},
+        {"no_format", headerThen({0}), corrupt},
+        {"format_2", withTracks(smf::header(2, 1), {good}),
+         "Error in format of MIDI. Only MIDI type 0 and type 1 are supported."},
+        {"no_track_count", headerThen({0, 1, 0}),
+         "Error: Unable to read tracks, Corrupt or invalid file :" + src()},
+        {"zero_tracks", smf::header(1, 0), "Error: No tracks in the file, Corrupt or invalid file :" + src()},
+        {"format_0_with_two_tracks", withTracks(smf::header(0, 2), {good, good}), corrupt},
+        {"no_division", headerThen({0, 1, 0, 1, 0}), "Error Reading from " + src()},
+        {"not_MTrk", withTracks(smf::header(1, 1), {smf::chunk(Bytes{0, 0xFF, 0x2F, 0}, "MTrx")}), corrupt},
+        {"second_track_missing", withTracks(smf::header(1, 2), {good}), corrupt},
+        {"no_track_length", withTracks(smf::header(1, 1), {{'M', 'T', 'r', 'k', 0, 0}}),
+         "Error Reading from " + src()},
+        {"track_length_FFFFFFFF",
+         withTracks(smf::header(1, 1), {{'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF, 0}}),
+         "Track data more than permissible limit (128K)"},
+        {"track_data_short",
+         withTracks(smf::header(1, 1), {{'M', 'T', 'r', 'k', 0, 0, 0, 100, 0, 0xFF, 0x2F, 0}}),
+         "Error reading Track data, Corrupt or invalid file :" + src()},
+        {"meta_longer_than_track", oneTrack(Track().raw({0, 0xFF, 0x01, 0x05, 'a', 'b'})), corrupt},
+        {"sysex_without_F7", oneTrack(Track().ev(0, {0xF0, 0x03, 0x01, 0x02})), corrupt},
+        {"delta_cut_off", oneTrack(Track().ev(0, {0x90, 0x3C, 0x40}).raw({0x81})), corrupt},
+        {"channel_event_cut_off", oneTrack(Track().raw({0, 0x90, 0x3C})), corrupt},
+        {"data_before_any_status", oneTrack(Track().ev(0, {0x3C, 0x40}).end()), corrupt},
+        {"delta_beyond_four_bytes", longDelta, corrupt},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = convert(c.bytes);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(r.added, 0);
+    }
+}
+
+TEST_F(MidiConverter, StopsWhenTheSplitTableIsFull) {
+    const std::string limit = "Crossing maximum TrackLimit of 64 ";
+    std::vector<Track> hundredAndOne(101, converter_cases::conductor());
+    EXPECT_EQ(convert(smf::file(1, hundredAndOne)).error, limit);
+    EXPECT_EQ(convert(smf::file(1, std::vector<Track>(100, converter_cases::conductor()))).error, "");
+
+    // Six tracks of sixteen channels take 96 entries; the fifth channel of the seventh needs the 101st.
+    Track sixteen;
+    for (std::uint8_t ch = 0; ch < 16; ++ch)
+        sixteen.ev(0, {std::uint8_t(0x90 | ch), 0x3C, 0x40});
+    std::vector<Track> tracks(6, sixteen);
+    Track five;
+    for (std::uint8_t ch = 0; ch < 5; ++ch)
+        five.ev(0, {std::uint8_t(0x90 | ch), 0x3C, 0x40});
+    tracks.push_back(five);
+    EXPECT_EQ(convert(smf::file(1, tracks)).error, limit);
+    tracks.back() = Track().ev(0, {0x90, 0x3C, 0x40}).ev(0, {0x91, 0x3C, 0x40}).ev(0, {0x92, 0x3C, 0x40});
+    Result fits = convert(smf::file(1, tracks));
+    EXPECT_EQ(fits.error, "");
+    EXPECT_EQ(fits.added, 6 * 16 + 3 - 7);
+}
+
+// One channel spread over many short tracks merges into a track many times longer than any of them.
+TEST_F(MidiConverter, MergesAChannelSpreadOverManyTracks) {
+    std::vector<Track> tracks{converter_cases::conductor()};
+    std::vector<Ev> expected;
+    for (std::uint8_t i = 0; i < 60; ++i) {
+        tracks.push_back(Track().ev(i, {0x90, std::uint8_t(i), 0x40}).ev(100, {std::uint8_t(i), 0x00}).end());
+        expected.push_back({i, {0x90, i, 0x40}});
+    }
+    // The note-offs keep their running status: every event before them in the merged track is a note-on.
+    for (std::uint8_t i = 0; i < 60; ++i)
+        expected.push_back({std::uint32_t(100 + i), {i, 0x00}});
+    expected.push_back({159, converter_cases::kEnd});
+
+    Result r = convert(smf::file(1, tracks));
+    ASSERT_EQ(r.error, "");
+    smf::Parsed wc = smf::parse(r.workingCopy);
+    ASSERT_TRUE(wc.ok);
+    ASSERT_EQ(wc.tracks.size(), 2u);
+    EXPECT_EQ(wc.tracks[1], expected);
+}
+
+TEST_F(MidiConverter, KeepsTheDivisionAndRecoversAfterARefusedFile) {
+    Bytes song = smf::file(1, {converter_cases::conductor(), Track().ev(0, {0x90, 0x3C, 0x40}).end()}, 480);
+    ASSERT_EQ(convert(song).error, "");
+    EXPECT_EQ(ConverterDivision(), 480);
+
+    // A refused file declaring a huge track leaves nothing behind that could hold back the next one.
+    Bytes huge = withTracks(smf::header(1, 1, 192), {{'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xF0, 0}});
+    EXPECT_EQ(convert(huge).error, "Error reading Track data, Corrupt or invalid file :" + src());
+    EXPECT_EQ(ConverterDivision(), 192);
+    Result again = convert(song);
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(ConverterDivision(), 480);
+    EXPECT_EQ(smf::parse(again.workingCopy).tracks.size(), 2u);
+}
+
+TEST_F(MidiConverter, ReportsTheFileThatCannotBeReadOrWritten) {
+    int added = -1;
+    std::string error;
+    const std::string missing = dir.file("missing.mid").string();
+    ConvertMidiFile(missing, wc(), added, error);
+    EXPECT_EQ(error, "Error Reading from " + missing);
+    EXPECT_EQ(added, 0);
+
+    smf::writeFile(src(), smf::file(1, {converter_cases::conductor()}));
+    const std::string unwritable = dir.file("no-such-folder/work.mid").string();
+    ConvertMidiFile(src(), unwritable, added, error);
+    EXPECT_EQ(error, "Error Writing to " + unwritable);
+}
+
+} // namespace
