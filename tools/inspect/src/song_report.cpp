@@ -117,6 +117,11 @@ SongReport inspectSong(const std::string& path, const std::string& keepWorkingCo
     report.plan = planFor(path);
     report.error = checkReadable(path);
     if (!report.error.empty()) return report;
+    std::error_code ignored;
+    if (!keepWorkingCopyAt.empty() && std::filesystem::equivalent(path, keepWorkingCopyAt, ignored)) {
+        report.error = "The working copy would replace the song itself: " + keepWorkingCopyAt;
+        return report;
+    }
 
     if (report.plan.mp3) {
         song::TlyricList* list = nullptr;

@@ -280,6 +280,14 @@ TEST(InspectorWorkingCopy, TemporaryFileIsRemovedAndKeptOnlyWhereAsked) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
     EXPECT_EQ(readFile(kept).substr(0, 4), "MThd");
+
+    // Keeping the working copy over the song itself would lose the song.
+    const std::string own = dir.file("own.kar");
+    writeFile(own, readFile(song));
+    run = runProgram({kInspect, "--working-copy", own, own});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("replace the song itself"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(own), readFile(song));
 }
 
 TEST(InspectorArguments, UsageErrorsExitWithTwo) {

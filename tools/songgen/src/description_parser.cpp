@@ -13,6 +13,8 @@ namespace {
 
 // Patterns may use patterns; this bounds a pattern that (indirectly) uses itself.
 constexpr int kMaxPatternDepth = 8;
+// Repeats of repeats grow fast; far beyond any song, and small enough to fail at once instead of hanging.
+constexpr std::uint64_t kMaxPlayedTokens = 2'000'000;
 constexpr int kDefaultVelocity = 90;
 constexpr int kDefaultLegatoPercent = 92;
 
@@ -108,7 +110,6 @@ private:
             requireArgument(keyword, argument);
             song_.info.push_back(argument);
         } else if (keyword == "words") {
-            lockTiming(keyword);
             if (argument == "karaoke")
                 song_.layout = WordsLayout::karaoke;
             else if (argument == "lyrics")
@@ -218,6 +219,7 @@ private:
 
     void playTokens(Track& track, TrackState& state, const std::vector<std::string>& tokens, int depth) {
         for (const auto& token : tokens) {
+            if (++playedTokens_ > kMaxPlayedTokens) fail("the notes expand to too many tokens");
             if (token == "|") {
                 if (state.cursor % barTicks() != 0)
                     fail("bar check failed: the track is " + std::to_string(state.cursor % barTicks()) +
@@ -333,6 +335,7 @@ private:
     std::vector<TrackState> states_;
     std::map<std::string, std::vector<std::string>> patterns_;
     bool timingUsed_ = false;
+    std::uint64_t playedTokens_ = 0;
     int line_ = 0;
 };
 
