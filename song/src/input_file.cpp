@@ -47,4 +47,4 @@ std::optional<std::size_t> InputFile::readAt(std::uint64_t offset, std::size_t n
     return done;
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -36,4 +36,4 @@ private:
     std::uint64_t size_ = 0;
 };
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

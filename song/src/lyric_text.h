@@ -8,9 +8,7 @@
 
 namespace lyrovia::song {
 
-inline char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -35,4 +33,4 @@ inline std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

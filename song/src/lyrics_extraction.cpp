@@ -221,15 +221,11 @@ std::uint32_t bigEndian(const std::uint8_t* p, int n) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
-std::array<trackInfo, kTrackInfoCount>& TrackInfoTable() {
-    return gTrackInfo;
-}
+std::array<trackInfo, kTrackInfoCount>& TrackInfoTable() { return gTrackInfo; }
 
-std::uint16_t LyricDivision() {
-    return gLyricDivision;
-}
+std::uint16_t LyricDivision() { return gLyricDivision; }
 
 TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int& songTempo,
                           std::uint32_t& endOfTracksOffset) {
@@ -252,7 +248,7 @@ TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int&
     std::uint16_t division = std::uint16_t(bigEndian(&bytes[12], 2));
     if (division < 24) division = 96;
     gLyricDivision = division;
-    if (division >= 0x8000) return nullptr; // time-code timing has no ticks per quarter note
+    if (division >= 0x8000) return nullptr;  // time-code timing has no ticks per quarter note
 
     gTrackInfo.fill(trackInfo{});
 
@@ -278,4 +274,4 @@ TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int&
     return walk.release();
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

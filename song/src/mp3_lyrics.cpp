@@ -15,10 +15,10 @@ namespace lyrovia::song {
 namespace {
 
 constexpr std::uint64_t kId3v1Size = 128;
-constexpr std::size_t kMarkerSize = 9;      // "LYRICS200", "LYRICSEND"
-constexpr std::size_t kBeginSize = 11;      // "LYRICSBEGIN"
-constexpr std::size_t kBlockSizeDigits = 6; // size field in front of "LYRICS200"
-constexpr std::size_t kFieldHeader = 8;     // 3-character id, 5-digit size
+constexpr std::size_t kMarkerSize = 9;       // "LYRICS200", "LYRICSEND"
+constexpr std::size_t kBeginSize = 11;       // "LYRICSBEGIN"
+constexpr std::size_t kBlockSizeDigits = 6;  // size field in front of "LYRICS200"
+constexpr std::size_t kFieldHeader = 8;      // 3-character id, 5-digit size
 constexpr std::size_t kVersion1Window = 5100;
 
 struct TimedLine {
@@ -97,7 +97,7 @@ int readVersion2(const InputFile& file, std::uint64_t end, std::string& lyrics) 
 
     std::uint64_t position = begin + kBeginSize;
     while (true) {
-        if (position + kFieldHeader > fieldsEnd) return kMp3LyricsReadFailed; // no field left
+        if (position + kFieldHeader > fieldsEnd) return kMp3LyricsReadFailed;  // no field left
         if (int code = readBlockBytes(file, position, kFieldHeader, bytes)) return code;
         const std::string id = trimBlanks(asText(bytes).substr(0, 3));
         auto fieldSize = decimal(asText(bytes).substr(3, 5));
@@ -182,7 +182,7 @@ TlyricList* buildList(std::vector<TimedLine>& lines, bool emptyMet) {
     return first;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadMp3Lyrics(const std::string& path, TlyricList*& list, int& resultCode) {
     list = nullptr;
@@ -211,4 +211,4 @@ bool ReadMp3Lyrics(const std::string& path, TlyricList*& list, int& resultCode) 
     return true;
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -36,9 +36,7 @@ struct LyricCase {
     const char* mode;
     std::vector<Node> expected;
 };
-void PrintTo(const LyricCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LyricCase& c, std::ostream* os) { *os << c.name; }
 
 class LyricNodes : public testing::TestWithParam<LyricCase> {};
 
@@ -84,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts at tick 0 and empty texts make no node; an empty one still takes its tick.
         LyricCase{
             "KaraokeTickZeroAndEmptyTexts",
-            {kConductor, track({text(0, "title"), text(10, ""), text(10, "y")}), track({text(10, "x")})},
+            {kConductor, track({text(0, "title"), text(10, "")}), track({text(10, "x"), text(10, "y")})},
             ".KAR",
             {{20, 20, "y"}}},
         LyricCase{"KaraokeMarkerWordDropped",
@@ -112,9 +110,7 @@ struct RefusedCase {
     Bytes file;
     int tempo;
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedFile : public testing::TestWithParam<RefusedCase> {};
 
@@ -251,6 +247,27 @@ TEST(TrackInformation, IsCollectedPerTrackAndInheritsFromTrackZero) {
     EXPECT_EQ(info[3].name, std::string(255, 'n'));
 }
 
+TEST(TrackInformation, TempoAndTimeSignatureValues) {
+    const struct {
+        const char* name;
+        Bytes event;
+        int tempo;
+        const char* timeSignature;
+    } cases[] = {
+        {"whole-note denominator", meta(0, 0x58, {3, 0}), 120, "3/1"},
+        {"huge denominator", meta(0, 0x58, {7, 40}), 120, "7/1099511627776"},
+        {"time signature without denominator", meta(0, 0x58, {5}), 120, ""},
+        {"tempo of zero", tempo(0, 0), 120, ""},
+        {"shortest tempo", tempo(0, 1), 60000000, ""},
+        {"tempo cut short", meta(0, 0x51, {0x07, 0x21}), 120, ""},
+    };
+    for (const auto& c : cases) {
+        Extraction got = extract(smf({track({c.event, endOfTrack()})}), ".MID");
+        EXPECT_EQ(got.tempo, c.tempo) << c.name;
+        EXPECT_EQ(TrackInfoTable()[0].timeSignature, c.timeSignature) << c.name;
+    }
+}
+
 TEST(TrackInformation, IsResetByTheNextFile) {
     extract(smf({track({meta(0, 0x03, "Old"), raw(0, {0xC1, 0x07})})}), ".MID");
     ASSERT_EQ(TrackInfoTable()[0].name, "Old");
@@ -313,5 +330,5 @@ TEST(ExtractLyrics, MissingFileGivesNoList) {
     EXPECT_EQ(ExtractLyrics(folder.path(), ".KAR", tempo, offset), nullptr);
 }
 
-} // namespace
-} // namespace lyrovia::song
+}  // namespace
+}  // namespace lyrovia::song

@@ -18,19 +18,13 @@ namespace lyrovia::song::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put(Bytes& out, const Bytes& more) {
-    out.insert(out.end(), more.begin(), more.end());
-}
-inline void put(Bytes& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
+inline void put(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void put(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 inline void putBigEndian(Bytes& out, std::uint32_t value, int width) {
     for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
         out.push_back(std::uint8_t(value >> shift));
 }
-inline Bytes bytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+inline Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 inline Bytes vlq(std::uint32_t value) {
     Bytes bytes{std::uint8_t(value & 0x7F)};
     while ((value >>= 7) != 0)
@@ -47,12 +41,8 @@ inline Bytes meta(std::uint32_t delta, std::uint8_t type, const std::string& dat
     put(out, data);
     return out;
 }
-inline Bytes text(std::uint32_t delta, const std::string& t) {
-    return meta(delta, 0x01, t);
-}
-inline Bytes lyric(std::uint32_t delta, const std::string& t) {
-    return meta(delta, 0x05, t);
-}
+inline Bytes text(std::uint32_t delta, const std::string& t) { return meta(delta, 0x01, t); }
+inline Bytes lyric(std::uint32_t delta, const std::string& t) { return meta(delta, 0x05, t); }
 inline Bytes tempo(std::uint32_t delta, std::uint32_t microseconds) {
     return meta(delta, 0x51,
                 std::string{char(microseconds >> 16), char(microseconds >> 8), char(microseconds)});
@@ -62,9 +52,7 @@ inline Bytes raw(std::uint32_t delta, Bytes event) {
     put(out, event);
     return out;
 }
-inline Bytes endOfTrack() {
-    return raw(0, {0xFF, 0x2F, 0x00});
-}
+inline Bytes endOfTrack() { return raw(0, {0xFF, 0x2F, 0x00}); }
 
 inline Bytes track(std::initializer_list<Bytes> events) {
     Bytes data;
@@ -97,9 +85,7 @@ inline Bytes smf(std::vector<Bytes> tracks, std::uint16_t division = 480) {
 }
 
 // MP3 tails. Stand-in audio: frame-sync-like filler, never containing a marker.
-inline Bytes audio(std::size_t n) {
-    return Bytes(n, 0xFB);
-}
+inline Bytes audio(std::size_t n) { return Bytes(n, 0xFB); }
 inline Bytes id3v1() {
     Bytes tag;
     put(tag, std::string("TAG"));
@@ -187,4 +173,4 @@ inline std::ostream& operator<<(std::ostream& os, const Node& n) {
     return os << "(" << n.start << ", " << n.end << ", \"" << n.text << "\")";
 }
 
-} // namespace lyrovia::song::fixtures
+}  // namespace lyrovia::song::fixtures

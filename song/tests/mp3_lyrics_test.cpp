@@ -16,9 +16,7 @@ struct Mp3Case {
     int code;
     std::vector<Node> expected;
 };
-void PrintTo(const Mp3Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
 
 class Mp3Lyrics : public testing::TestWithParam<Mp3Case> {};
 
@@ -34,9 +32,7 @@ TEST_P(Mp3Lyrics, ReadsTheTimedLines) {
     FreeLyricList(list);
 }
 
-Bytes withLyr(const std::string& lyrics) {
-    return lyrics3v2({lyrics3Field("LYR", lyrics)});
-}
+Bytes withLyr(const std::string& lyrics) { return lyrics3v2({lyrics3Field("LYR", lyrics)}); }
 
 // A version-2 block around hand-written fields and block size.
 Bytes rawVersion2(const std::string& fields, const std::string& blockSize) {
@@ -160,5 +156,5 @@ TEST(Mp3LyricsFile, ThatCannotBeReadGivesReadFailed) {
     }
 }
 
-} // namespace
-} // namespace lyrovia::song
+}  // namespace
+}  // namespace lyrovia::song

@@ -34,4 +34,4 @@ private:
     std::string path_;
 };
 
-} // namespace lyrovia::fuzz
+}  // namespace lyrovia::fuzz
