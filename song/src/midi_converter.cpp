@@ -222,10 +222,16 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 bool writeWorkingCopy(const std::string& path) {
     const ConverterState& s = state();
+    // A song whose tracks hold no event at all still gets its (empty) first track: a file declaring no
+    // track is one that every reader of the working copy refuses.
+    bool allEmpty = true;
+    for (const TMidiStream& slot : s.output)
+        allEmpty = allEmpty && slot.empty();
+    auto written = [&](std::size_t slot) { return !s.output[slot].empty() || (slot == 0 && allEmpty); };
     std::uint16_t tracks = 0;
-    for (const TMidiStream& slot : s.output) {
-        if (slot.data.size() > 0xFFFFFFFFu) return false;
-        if (!slot.empty()) ++tracks;
+    for (std::size_t slot = 0; slot < s.output.size(); ++slot) {
+        if (s.output[slot].data.size() > 0xFFFFFFFFu) return false;
+        if (written(slot)) ++tracks;
     }
     std::vector<std::uint8_t> header = {'M', 'T', 'h', 'd'};
     putBe32(header, 6);
@@ -235,9 +241,9 @@ bool writeWorkingCopy(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
-    for (const TMidiStream& slot : s.output) {
-        if (!ok) break;
-        if (slot.empty()) continue;
+    for (std::size_t index = 0; index < s.output.size() && ok; ++index) {
+        const TMidiStream& slot = s.output[index];
+        if (!written(index)) continue;
         std::vector<std::uint8_t> chunk = {'M', 'T', 'r', 'k'};
         putBe32(chunk, slot.used());
         ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size() &&

@@ -1,6 +1,7 @@
 // The song saver writes the user's changes (tempo, key, velocities, instruments) into the bytes of the
 // working copy as it copies it over the user's file, so the song keeps its every other byte.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +29,15 @@ struct TrackChanges {
 // the song, and the song is written over the front of it.
 class ExistingFile {
 public:
-    explicit ExistingFile(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CLOEXEC)) {}
+    // Regular files only: opening a named pipe would wait for a reader.
+    explicit ExistingFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)) {
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     ~ExistingFile() {
         if (fd_ >= 0) ::close(fd_);
     }

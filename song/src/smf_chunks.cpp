@@ -1,11 +1,23 @@
 #include "smf_chunks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace lyrovia::song {
 
-ChunkReader::ChunkReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+// Only regular files are read: a folder cannot be, and a named pipe would block the GUI thread waiting for
+// a writer.
+ChunkReader::ChunkReader(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file_ = ::fdopen(fd, "rb");
+    if (!file_) ::close(fd);
+}
 
 ChunkReader::~ChunkReader() {
     if (file_) std::fclose(file_);

@@ -195,6 +195,8 @@ inline std::vector<Case> convertingCases() {
                          0,
                          {conductorEvents(), {{0, {0x90, 0x3C, 0x40}}, {7, {0x3C, 0x00}}, {7, kEnd}}}});
     }
+    // Nothing to play: the working copy still declares one (empty) track, so that it can be read back.
+    cases.push_back({"tracks_without_events", smf::file(1, {Track(), Track()}), 0, {{}}});
     return cases;
 }
 

@@ -179,6 +179,9 @@ TEST_F(MidiConverter, ReportsTheFileThatCannotBeReadOrWritten) {
     ConvertMidiFile(missing, wc(), added, error);
     EXPECT_EQ(error, "Error Reading from " + missing);
     EXPECT_EQ(added, 0);
+    const std::string folder = dir.file("").string();
+    ConvertMidiFile(folder, wc(), added, error);
+    EXPECT_EQ(error, "Error Reading from " + folder);
 
     smf::writeFile(src(), smf::file(1, {converter_cases::conductor()}));
     const std::string unwritable = dir.file("no-such-folder/work.mid").string();
