@@ -23,8 +23,8 @@ std::string inputPath(std::size_t choice) {
     std::string& path = paths[choice];
     if (path.empty()) {
         const char* folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/lyrovia-inspect-fuzz-XXXXXX" +
-                              kExtensions[choice];
+        std::string pattern = std::string(folder && *folder ? folder : "/tmp") +
+                              "/lyrovia-inspect-fuzz-XXXXXX" + kExtensions[choice];
         int fd = ::mkstemps(pattern.data(), int(std::strlen(kExtensions[choice])));
         if (fd < 0) std::abort();
         ::close(fd);
@@ -37,7 +37,7 @@ std::string inputPath(std::size_t choice) {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto report = lyrovia::inspect::inspectSong(path, "");
     std::ostringstream json;
     lyrovia::inspect::printJson(report, json);
-    lyrovia::testing::JsonReader::parse(json.str()); // throws (and so fails the run) on invalid JSON
+    lyrovia::testing::JsonReader::parse(json.str());  // throws (and so fails the run) on invalid JSON
     std::ostringstream text;
     lyrovia::inspect::printText(report, text);
     return 0;

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        auto song = lyrovia::songgen::parseDescription(std::string(reinterpret_cast<const char*>(data), size));
+        auto song =
+            lyrovia::songgen::parseDescription(std::string(reinterpret_cast<const char*>(data), size));
         lyrovia::songgen::writeMidiFile(song);
     } catch (const lyrovia::songgen::DescriptionError&) {
     }

@@ -257,6 +257,8 @@ void printText(const SongReport& report, std::ostream& out) {
     out << "\n";
     if (report.retryUsed)
         out << "No lyrics in the first mode: the retry in " << report.lyricsMode << " found them\n";
+    else if (report.lyricsMode.empty() && report.modesTried.size() > 1)
+        out << "No lyrics in any of these modes\n";
     out << "Lyrics (" << report.lyrics.size() << "):\n";
     for (const auto& entry : report.lyrics)
         out << "  " << std::setw(8) << entry.start << " " << std::setw(8) << entry.end << "  \""

@@ -200,7 +200,7 @@ private:
         if (name.empty()) fail("\"pattern\" needs a name");
         auto tokens = splitWords(space == std::string::npos ? "" : argument.substr(space));
         auto& body = patterns_[name];
-        body.insert(body.end(), tokens.begin(), tokens.end()); // further lines of a name extend it
+        body.insert(body.end(), tokens.begin(), tokens.end());  // further lines of a name extend it
     }
 
     // Beats as "2", "1/2" or "3/2"; the result must be a whole number of ticks.
@@ -339,10 +339,8 @@ private:
     int line_ = 0;
 };
 
-} // namespace
+}  // namespace
 
-Song parseDescription(const std::string& text) {
-    return Parser().parse(text);
-}
+Song parseDescription(const std::string& text) { return Parser().parse(text); }
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

@@ -21,4 +21,4 @@ private:
 // Throws DescriptionError on the first fault.
 Song parseDescription(const std::string& text);
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

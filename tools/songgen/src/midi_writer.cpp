@@ -139,7 +139,7 @@ std::vector<std::uint8_t> instrumentTrack(const Song& song, const Track& part) {
     return track.chunk(song.endTick);
 }
 
-} // namespace
+}  // namespace
 
 std::string syllableText(const Song& song, const std::vector<Syllable>& syllables, std::size_t i) {
     const Syllable& syllable = syllables[i];
@@ -174,4 +174,4 @@ std::vector<std::uint8_t> writeMidiFile(const Song& song) {
     return file;
 }
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

@@ -16,4 +16,4 @@ std::vector<std::uint8_t> writeMidiFile(const Song& song);
 // '/'; lyric events end a line with a carriage return. A blank separates words in both.
 std::string syllableText(const Song& song, const std::vector<Syllable>& syllables, std::size_t i);
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

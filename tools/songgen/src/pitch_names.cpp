@@ -36,7 +36,7 @@ std::optional<int> parseNumber(std::string_view text) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> parsePitch(std::string_view name) {
     if (name.empty()) return std::nullopt;
@@ -63,4 +63,4 @@ std::optional<int> parsePitch(std::string_view name) {
     return key;
 }
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

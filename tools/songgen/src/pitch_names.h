@@ -10,4 +10,4 @@ namespace lyrovia::songgen {
 // drum names ("kick", "snare", "hat", ...) give the General MIDI percussion keys.
 std::optional<int> parsePitch(std::string_view name);
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

@@ -10,8 +10,9 @@ namespace lyrovia::songgen {
 
 // Where the words go in the written file.
 enum class WordsLayout {
-    karaoke, // text events in a track of their own (the second one), "\" and "/" marking paragraphs and lines
-    lyrics   // lyric events in the melody track, a carriage return ending each line
+    karaoke,  // text events in a track of their own (the second one), "\" and "/" marking paragraphs and
+              // lines
+    lyrics    // lyric events in the melody track, a carriage return ending each line
 };
 
 struct Note {
@@ -23,22 +24,22 @@ struct Note {
 
 struct Syllable {
     std::uint32_t tick = 0;
-    std::string text;     // without markers or the word-continues dash
-    bool newLine = false; // first syllable of a line
+    std::string text;      // without markers or the word-continues dash
+    bool newLine = false;  // first syllable of a line
     bool newParagraph = false;
-    bool wordContinues = false; // the next syllable belongs to the same word
+    bool wordContinues = false;  // the next syllable belongs to the same word
 };
 
 struct Track {
     std::string name;
-    std::uint8_t channel = 0; // 0..15; 9 is the percussion channel
-    int program = -1;         // -1: no program change
+    std::uint8_t channel = 0;  // 0..15; 9 is the percussion channel
+    int program = -1;          // -1: no program change
     int volume = 100;
     int pan = 64;
     int reverb = 40;
     int chorus = 0;
     std::vector<Note> notes;
-    std::vector<Syllable> syllables; // only on the track that carries the words
+    std::vector<Syllable> syllables;  // only on the track that carries the words
 };
 
 struct Tempo {
@@ -55,9 +56,9 @@ struct Song {
     std::uint16_t division = 480;
     int beatsPerBar = 4;
     int beatUnit = 4;
-    std::vector<Tempo> tempos; // sorted by tick, the first at tick 0
+    std::vector<Tempo> tempos;  // sorted by tick, the first at tick 0
     std::vector<Track> tracks;
-    std::uint32_t endTick = 0; // end of every track
+    std::uint32_t endTick = 0;  // end of every track
 };
 
-} // namespace lyrovia::songgen
+}  // namespace lyrovia::songgen

@@ -23,18 +23,21 @@ TEST(SongDescription, FaultsNameTheirLineAndWhatIsWrong) {
         {"unknown directive", kHead + "tempi 2 90\n", 5, "unknown directive \"tempi\""},
         {"bar check", kHead + "track M\nchannel 1\nnotes r:1 C4:2:la |\n", 7, "bar check failed"},
         {"not a pitch", kHead + "track M\nchannel 1\nnotes H4:1:la\n", 7, "\"H4\" is not a pitch"},
-        {"duration off the tick grid", kHead + "track M\nchannel 1\nnotes C4:1/7:la\n", 7, "not a whole number"},
+        {"duration off the tick grid", kHead + "track M\nchannel 1\nnotes C4:1/7:la\n", 7,
+         "not a whole number"},
         {"syllable at tick 0", kHead + "track M\nchannel 1\nnotes C4:1:la\n", 7, "tick 0"},
         {"a rest cannot be sung", kHead + "track M\nchannel 1\nnotes r:1 r:1:la\n", 7, "rest"},
         {"marker inside a syllable", kHead + "track M\nchannel 1\nnotes r:1 C4:1:a/b\n", 7, "'/'"},
         {"pattern using itself", kHead + "pattern a @a\ntrack M\nchannel 1\nnotes @a\n", 8, "nest too deep"},
-        {"repeats of repeats", kHead + "pattern a | |\npattern b @a*1000\npattern c @b*1000\ntrack M\nchannel 1\nnotes @c*1000\n",
+        {"repeats of repeats",
+         kHead + "pattern a | |\npattern b @a*1000\npattern c @b*1000\ntrack M\nchannel 1\nnotes @c*1000\n",
          10, "too many tokens"},
         {"unknown pattern", kHead + "track M\nchannel 1\nnotes @nope\n", 7, "unknown pattern"},
         {"notes before the channel", kHead + "track M\nnotes r:1 C4:1:la\n", 6, "needs a \"channel\""},
         {"channel out of range", kHead + "track M\nchannel 17\n", 6, "from 1 to 16"},
         {"timing set after tracks", kHead + "track M\ndivision 96\n", 6, "must come before"},
-        {"no tempo at bar 1", "title T\ntempo 2 90\ntrack M\nchannel 1\nnotes r:1 C4:1:la\n", 0, "tempo at bar 1"},
+        {"no tempo at bar 1", "title T\ntempo 2 90\ntrack M\nchannel 1\nnotes r:1 C4:1:la\n", 0,
+         "tempo at bar 1"},
         {"two tracks with words",
          kHead + "track A\nchannel 1\nnotes r:1 C4:1:la\ntrack B\nchannel 2\nnotes r:1 C4:1:la\n", 0,
          "exactly one track"},
@@ -85,7 +88,7 @@ TEST(SongDescription, NotesPatternsTemposAndSyllablesLandOnTheirTicks) {
     EXPECT_EQ(song.tracks[1].notes.size(), 3u);
     ASSERT_EQ(song.tempos.size(), 2u);
     EXPECT_EQ(song.tempos[1].tick, 2 * 288u + 96u);
-    EXPECT_EQ(song.endTick, 3 * 288u); // the bass's third bar is the last
+    EXPECT_EQ(song.endTick, 3 * 288u);  // the bass's third bar is the last
 }
 
 TEST(SongDescription, SyllableTextsFollowEachWordsConvention) {
@@ -96,7 +99,8 @@ TEST(SongDescription, SyllableTextsFollowEachWordsConvention) {
         Song song = parseDescription("words " + layout + "\n" + body);
         const auto& syllables = song.tracks[0].syllables;
         std::vector<std::string> texts;
-        for (std::size_t i = 0; i < syllables.size(); ++i) texts.push_back(syllableText(song, syllables, i));
+        for (std::size_t i = 0; i < syllables.size(); ++i)
+            texts.push_back(syllableText(song, syllables, i));
         if (layout == "karaoke")
             EXPECT_EQ(texts, (std::vector<std::string>{"\\Twin", "kle", " star", "/How so", "\\Up"}));
         else
@@ -106,9 +110,10 @@ TEST(SongDescription, SyllableTextsFollowEachWordsConvention) {
 
 // The written files read back through midicsv, an independent reader.
 TEST(SongFile, KaraokeWordsSitInTheirOwnSecondTrackAndLyricsInTheMelody) {
-    const std::string body = "title Little\ninfo made here\ndivision 96\ntempo 1 100\ntempo 2 80\n"
-                             "track Tune\nchannel 1\nprogram 73\nnotes r:1 C4:1:\\Lit- D4:1:tle E4:1:/star | F4:4 |\n"
-                             "track Drums\nchannel 10\nnotes kick:4 |\n";
+    const std::string body =
+        "title Little\ninfo made here\ndivision 96\ntempo 1 100\ntempo 2 80\n"
+        "track Tune\nchannel 1\nprogram 73\nnotes r:1 C4:1:\\Lit- D4:1:tle E4:1:/star | F4:4 |\n"
+        "track Drums\nchannel 10\nnotes kick:4 |\n";
     lyrovia::testing::TempDir dir;
     for (auto layout : {std::string("karaoke"), std::string("lyrics")}) {
         SCOPED_TRACE(layout);
@@ -144,11 +149,11 @@ TEST(SongFile, KaraokeWordsSitInTheirOwnSecondTrackAndLyricsInTheMelody) {
             EXPECT_EQ(words[5], std::make_pair(96u, std::string("\\\\Lit")));
             EXPECT_EQ(words[7], std::make_pair(288u, std::string("/star")));
         } else {
-            EXPECT_EQ(wordsTrack, 2); // the melody, after the conductor
+            EXPECT_EQ(wordsTrack, 2);  // the melody, after the conductor
             ASSERT_EQ(words.size(), 3u);
             EXPECT_EQ(words[2], std::make_pair(288u, std::string("star\\015")));
         }
     }
 }
 
-} // namespace
+}  // namespace
