@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 using namespace lyrovia::songgen;
 
 namespace {
@@ -154,6 +157,46 @@ TEST(SongFile, KaraokeWordsSitInTheirOwnSecondTrackAndLyricsInTheMelody) {
             EXPECT_EQ(words[2], std::make_pair(288u, std::string("star\\015")));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The committed karaoke demo, read independently: words in the second track and nowhere else, the
+// information lines at tick 0, every sung syllable later and on a melody note.
+TEST(DemoSongFile, KaraokeSongKeepsItsWordsInTheSecondTrack) {
+    auto run = lyrovia::testing::runProgram(
+        {"midicsv", std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto records = lyrovia::testing::parseMidicsv(run.out);
+    std::set<std::uint32_t> melodyStarts;
+    for (const auto& r : records)
+        if (r.type == "Note_on_c" && r.fields.at(0) == "0") melodyStarts.insert(r.tick);
+    int sung = 0;
+    std::vector<std::string> information;
+    for (const auto& r : records) {
+        if (r.type != "Text_t") continue;
+        EXPECT_EQ(r.track, 2);
+        const std::string& text = r.fields.at(0);
+        if (text.starts_with("@")) {
+            EXPECT_EQ(r.tick, 0u);
+            information.push_back(text);
+        } else {
+            EXPECT_GT(r.tick, 0u);
+            EXPECT_TRUE(melodyStarts.count(r.tick)) << text;
+            ++sung;
+        }
+    }
+    for (const auto& r : records) {
+        if (r.track == 2) {
+            EXPECT_FALSE(lyrovia::testing::isChannelEvent(r)) << r.type;
+        }
+    }
+    EXPECT_GT(sung, 100);
+    ASSERT_FALSE(information.empty());
+    EXPECT_EQ(information[0], "@KMIDI KARAOKE FILE");
+    EXPECT_NE(std::find(information.begin(), information.end(), "@LEnglish"), information.end());
 }
 
 }  // namespace
