@@ -191,7 +191,12 @@ void printJson(const SongReport& report, std::ostream& out) {
     json.endArray();
     json.field("song_tempo", report.songTempo);
     json.field("lyric_division", report.lyricDivision);
-    json.field("end_of_tracks_offset", report.endOfTracksOffset);
+    // Zero: the extraction refused the file (a successful walk always ends past a header and a track).
+    json.key("end_of_tracks_offset");
+    if (report.endOfTracksOffset == 0)
+        json.null();
+    else
+        json.number(report.endOfTracksOffset);
     json.key("modes_tried");
     json.beginArray();
     for (const auto& mode : report.modesTried)
@@ -250,7 +255,10 @@ void printText(const SongReport& report, std::ostream& out) {
     }
     out << "Song tempo: " << report.songTempo << " BPM\n";
     out << "Lyric division: " << report.lyricDivision << "\n";
-    out << "End of tracks: offset " << report.endOfTracksOffset << "\n";
+    if (report.endOfTracksOffset == 0)
+        out << "End of tracks: not reached, the lyric extraction refused the file\n";
+    else
+        out << "End of tracks: offset " << report.endOfTracksOffset << "\n";
     out << "Lyric modes tried:";
     for (const auto& mode : report.modesTried)
         out << " " << mode;

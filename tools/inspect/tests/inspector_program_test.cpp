@@ -192,6 +192,23 @@ TEST(InspectorModes, PerformanceLyricsComeFromTheFileAndEndBeforeItsRecording) {
     EXPECT_EQ(report["working_copy"]["tracks"].items.size(), 6u);
 }
 
+TEST(InspectorModes, FileTheExtractionRefusesIsStillReportedAsConverted) {
+    // Time-code timing: the converter keeps it, the lyric extraction refuses the file.
+    const std::string track("\x0A\xFF\x05\x02la\x00\xFF\x2F\x00", 10);
+    const std::string song =
+        std::string("MThd\0\0\0\x06\0\x01\0\x01\xE7\x28MTrk\0\0\0", 21) + char(track.size()) + track;
+    TempDir dir;
+    writeFile(dir.file("smpte.mid"), song);
+    RunResult run;
+    Json report = inspectJson({dir.file("smpte.mid")}, &run);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(report["working_copy"]["tracks"].items.size(), 1u);
+    EXPECT_TRUE(report["end_of_tracks_offset"].isNull());
+    EXPECT_TRUE(report["lyrics"].items.empty());
+    RunResult text = runProgram({kInspect, dir.file("smpte.mid")});
+    EXPECT_NE(text.out.find("refused"), std::string::npos) << text.out;
+}
+
 std::string mp3WithLyrics(const std::string& lyrics) {
     std::string field = "LYR" + std::string(5 - std::to_string(lyrics.size()).size(), '0') +
                         std::to_string(lyrics.size()) + lyrics;
