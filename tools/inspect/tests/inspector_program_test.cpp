@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -38,7 +39,7 @@ int lastTempoOfFirstTrack(const std::vector<CsvRecord>& records) {
     return tempo;
 }
 
-class DemoSong : public ::testing::TestWithParam<const char*> {};
+class DemoSong : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DemoSong, InspectorReportsTracksTempoAndTimedLyrics) {
     const std::string path = kSamples + GetParam();
@@ -125,12 +126,29 @@ TEST_P(DemoSong, WorkingCopyReadsCleanlyInMidicsvWithEveryChannelEventAtItsTick)
     EXPECT_EQ(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, DemoSong, ::testing::Values("twinkle_twinkle.kar", "amazing_grace.mid"),
-                         [](const auto& param) {
-                             std::string name = param.param;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+// Every demo song in the samples folder; a new one is checked as soon as it is committed.
+std::vector<std::string> demoSongs() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
+        auto extension = entry.path().extension().string();
+        if (extension == ".kar" || extension == ".mid") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DemoSong, ::testing::ValuesIn(demoSongs()), [](const auto& param) {
+    std::string name = param.param;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+TEST(DemoSongs, BothKindsArePresent) {
+    auto names = demoSongs();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const auto& n) { return n.ends_with(".kar"); }));
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const auto& n) { return n.ends_with(".mid"); }));
+}
 
 struct ModeCase {
     const char* sample;
