@@ -152,8 +152,6 @@ std::string channelList(const std::vector<std::uint8_t>& channels) {
     return text;
 }
 
-std::string programText(std::uint8_t value) { return value == 255 ? "-" : std::to_string(value); }
-
 }  // namespace
 
 void printJson(const SongReport& report, std::ostream& out) {
@@ -244,10 +242,13 @@ void printText(const SongReport& report, std::ostream& out) {
     }
     out << "Track information:\n";
     for (const auto& [track, info] : report.trackInfo) {
-        out << "  track " << track << ": name \"" << readableText(info.name) << "\", program "
-            << programText(info.initialProgram) << (info.severalPrograms ? " and others" : "")
-            << " on channel " << programText(info.channel) << ", time signature "
-            << readableText(info.timeSignature);
+        out << "  track " << track << ": name \"" << readableText(info.name) << "\"";
+        if (info.initialProgram == 255)
+            out << ", no program change";
+        else
+            out << ", program " << int(info.initialProgram) << (info.severalPrograms ? " and others" : "")
+                << " on channel " << int(info.channel);
+        if (!info.timeSignature.empty()) out << ", time signature " << readableText(info.timeSignature);
         if (info.sequence) out << ", sequence " << info.sequence;
         if (!info.copyright.empty()) out << ", copyright \"" << readableText(info.copyright) << "\"";
         if (!info.text.empty()) out << ", text \"" << readableText(info.text) << "\"";
