@@ -1,9 +1,11 @@
 // The converter turns any format-0 or format-1 song into the working copy the rest of the program reads:
 // a conductor track, then one track per MIDI channel in use, every event kept at its absolute tick.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "midi_events.h"
@@ -16,7 +18,7 @@ namespace lyrovia::song {
 namespace {
 
 constexpr int kSplitEntries = 100;
-constexpr int kOutputSlots = 17; // slot 0: the source's first track; slot c + 1: channel c
+constexpr int kOutputSlots = 17;  // slot 0: the source's first track; slot c + 1: channel c
 constexpr std::uint8_t kNoChannel = 255;
 
 struct ConverterState {
@@ -51,9 +53,7 @@ void resetConverter() {
 const std::string kTrackLimitText = "Crossing maximum TrackLimit of 64 ";
 const std::string kAllocationText = "Error in allocating memory during processing !";
 
-std::string corruptText(const std::string& path) {
-    return "Error: Corrupt or invalid file :" + path;
-}
+std::string corruptText(const std::string& path) { return "Error: Corrupt or invalid file :" + path; }
 
 // Reading stops at the first failure; message is set when the failure has one of its own.
 struct ReadFailure {
@@ -143,6 +143,8 @@ std::optional<ReadFailure> readSource(const std::string& path, int& addedTracks)
     for (int t = 0; t < header.tracks; ++t) {
         std::uint32_t length = 0;
         TrackCheck check = readTrackChunk(in, track, length);
+        // A record of the largest track met. No buffer is sized by it (they grow with what they hold), so a
+        // length declared by a refused file cannot make a later conversion run short of memory.
         if (check == TrackCheck::Ok || check == TrackCheck::Short)
             s.largestTrackLength = std::max(s.largestTrackLength, length);
         switch (check) {
@@ -212,6 +214,19 @@ bool regroup() {
     }
 
     if (s.extraMeta && !mergeInto(s.output[2], *s.extraMeta)) return false;
+
+    // Every track written ends with an end-of-track event, the channel tracks split off a source track
+    // included: a reader that walks a track up to that event would otherwise read on into whatever follows
+    // and make up events. A song without a single event still gets one such track, as a file declaring
+    // no track is one that every reader of the working copy refuses.
+    bool anyTrack = false;
+    for (TMidiStream& slot : s.output) {
+        if (slot.empty()) continue;
+        anyTrack = true;
+        if (!endsWithEndOfTrack(slot) && appendEndOfTrack(slot, slot.lastTick) != StreamResult::Ok)
+            return false;
+    }
+    if (!anyTrack && appendEndOfTrack(s.output[0], 0) != StreamResult::Ok) return false;
     return true;
 }
 
@@ -222,16 +237,10 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 bool writeWorkingCopy(const std::string& path) {
     const ConverterState& s = state();
-    // A song whose tracks hold no event at all still gets its (empty) first track: a file declaring no
-    // track is one that every reader of the working copy refuses.
-    bool allEmpty = true;
-    for (const TMidiStream& slot : s.output)
-        allEmpty = allEmpty && slot.empty();
-    auto written = [&](std::size_t slot) { return !s.output[slot].empty() || (slot == 0 && allEmpty); };
     std::uint16_t tracks = 0;
-    for (std::size_t slot = 0; slot < s.output.size(); ++slot) {
-        if (s.output[slot].data.size() > 0xFFFFFFFFu) return false;
-        if (written(slot)) ++tracks;
+    for (const TMidiStream& slot : s.output) {
+        if (slot.data.size() > 0xFFFFFFFFu) return false;
+        if (!slot.empty()) ++tracks;
     }
     std::vector<std::uint8_t> header = {'M', 'T', 'h', 'd'};
     putBe32(header, 6);
@@ -241,9 +250,9 @@ bool writeWorkingCopy(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
-    for (std::size_t index = 0; index < s.output.size() && ok; ++index) {
-        const TMidiStream& slot = s.output[index];
-        if (!written(index)) continue;
+    for (const TMidiStream& slot : s.output) {
+        if (!ok) break;
+        if (slot.empty()) continue;
         std::vector<std::uint8_t> chunk = {'M', 'T', 'r', 'k'};
         putBe32(chunk, slot.used());
         ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size() &&
@@ -252,7 +261,7 @@ bool writeWorkingCopy(const std::string& path) {
     return (std::fclose(f) == 0) && ok;
 }
 
-} // namespace
+}  // namespace
 
 void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCopyPath, int& addedTracks,
                      std::string& errorText) {
@@ -277,8 +286,6 @@ void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCo
     resetConverter();
 }
 
-std::uint16_t ConverterDivision() {
-    return state().division;
-}
+std::uint16_t ConverterDivision() { return state().division; }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <vector>
 
 #include "midi_events.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::int16_t kKeepProgram = 255;
 
 struct TrackChanges {
-    std::uint32_t tempo; // microseconds per quarter note
+    std::uint32_t tempo;  // microseconds per quarter note
     std::int16_t program;
     std::int16_t velocityOffset;
     int keyShift;
@@ -113,7 +114,7 @@ bool rewriteTrack(std::vector<std::uint8_t>& track, const TrackChanges& changes)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::uint8_t TransposeNote(std::uint8_t note, std::uint8_t channel, int keyShift) {
     if (channel == 9) return note;
@@ -127,37 +128,43 @@ std::uint8_t TransposeNote(std::uint8_t note, std::uint8_t channel, int keyShift
 bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackShorts& programs,
                          const std::string& destinationPath, int keyShift,
                          const TrackShorts& velocityOffsets) {
-    if (tempo <= 0) return false;
-    ChunkReader in(sourcePath);
-    if (!in.isOpen()) return false;
-    ExistingFile out(destinationPath);
-    if (!out.isOpen()) return false;
+    try {
+        if (tempo <= 0) return false;
+        ChunkReader in(sourcePath);
+        if (!in.isOpen()) return false;
+        ExistingFile out(destinationPath);
+        if (!out.isOpen()) return false;
 
-    SmfHeader header;
-    if (readSmfHeader(in, header) != HeaderCheck::Ok) return false;
-    std::vector<std::uint8_t> bytes = {'M', 'T', 'h', 'd'};
-    putBe32(bytes, 6);
-    putBe16(bytes, header.format);
-    putBe16(bytes, header.tracks);
-    putBe16(bytes, header.division);
-    if (!out.write(bytes.data(), bytes.size())) return false;
+        SmfHeader header;
+        if (readSmfHeader(in, header) != HeaderCheck::Ok) return false;
+        std::vector<std::uint8_t> bytes = {'M', 'T', 'h', 'd'};
+        putBe32(bytes, 6);
+        putBe16(bytes, header.format);
+        putBe16(bytes, header.tracks);
+        putBe16(bytes, header.division);
+        if (!out.write(bytes.data(), bytes.size())) return false;
 
-    // A tempo event holds 24 bits: the slowest tempos are held at the largest value it can carry.
-    const std::uint32_t microsPerQuarter = std::min<std::uint32_t>(60000000u / unsigned(tempo), 0xFFFFFF);
-    std::vector<std::uint8_t> track;
-    for (int j = 0; j < header.tracks; ++j) {
-        std::uint32_t length = 0;
-        if (readTrackChunk(in, track, length) != TrackCheck::Ok) return false;
-        // Tracks beyond the caller's tables keep their programs and velocities.
-        const bool inTable = j < kSaverTracks;
-        TrackChanges changes{microsPerQuarter, inTable ? programs[std::size_t(j)] : kKeepProgram,
-                             inTable ? velocityOffsets[std::size_t(j)] : std::int16_t(0), keyShift};
-        if (!rewriteTrack(track, changes)) return false;
-        bytes = {'M', 'T', 'r', 'k'};
-        putBe32(bytes, length);
-        if (!out.write(bytes.data(), bytes.size()) || !out.write(track.data(), track.size())) return false;
+        // A tempo event holds 24 bits: the slowest tempos are held at the largest value it can carry.
+        const std::uint32_t microsPerQuarter = std::min<std::uint32_t>(60000000u / unsigned(tempo), 0xFFFFFF);
+        std::vector<std::uint8_t> track;
+        for (int j = 0; j < header.tracks; ++j) {
+            std::uint32_t length = 0;
+            if (readTrackChunk(in, track, length) != TrackCheck::Ok) return false;
+            // Tracks beyond the caller's tables keep their programs and velocities.
+            const bool inTable = j < kSaverTracks;
+            TrackChanges changes{microsPerQuarter, inTable ? programs[std::size_t(j)] : kKeepProgram,
+                                 inTable ? velocityOffsets[std::size_t(j)] : std::int16_t(0), keyShift};
+            if (!rewriteTrack(track, changes)) return false;
+            bytes = {'M', 'T', 'r', 'k'};
+            putBe32(bytes, length);
+            if (!out.write(bytes.data(), bytes.size()) || !out.write(track.data(), track.size()))
+                return false;
+        }
+        return out.close();
+    } catch (const std::bad_alloc&) {
+        // A track too large for memory: nothing more is written, as for any other failed read.
+        return false;
     }
-    return out.close();
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -37,7 +37,7 @@ struct PendingStream {
     }
 };
 
-} // namespace
+}  // namespace
 
 void TMidiStream::release() {
     std::vector<std::uint8_t>().swap(data);
@@ -82,17 +82,26 @@ StreamResult mergeStreams(const TMidiStream& a, const TMidiStream& b, TMidiStrea
         }
         if (!from.advance()) return StreamResult::Corrupt;
     }
-    if (sawEnd) {
-        static constexpr std::uint8_t kEndOfTrack[] = {0xFF, 0x2F, 0x00};
-        TrackEvent end;
-        end.status = 0xFF;
-        end.metaType = 0x2F;
-        end.length = sizeof kEndOfTrack;
-        if (appendEvent(out, std::max<std::uint64_t>(endTick, out.lastTick), kEndOfTrack, end) !=
-            StreamResult::Ok)
-            return StreamResult::Corrupt;
-    }
+    if (sawEnd) return appendEndOfTrack(out, std::max<std::uint64_t>(endTick, out.lastTick));
     return StreamResult::Ok;
 }
 
-} // namespace lyrovia::song
+StreamResult appendEndOfTrack(TMidiStream& out, std::uint64_t tick) {
+    static constexpr std::uint8_t kEndOfTrack[] = {0xFF, 0x2F, 0x00};
+    TrackEvent end;
+    end.status = 0xFF;
+    end.metaType = 0x2F;
+    end.length = sizeof kEndOfTrack;
+    return appendEvent(out, tick, kEndOfTrack, end);
+}
+
+bool endsWithEndOfTrack(const TMidiStream& stream) {
+    EventWalker walker(stream.data.data(), stream.data.size());
+    TrackEvent event;
+    bool last = false;
+    while (walker.next(event) == WalkStep::Event)
+        last = isEndOfTrack(event);
+    return last;
+}
+
+}  // namespace lyrovia::song

@@ -10,10 +10,10 @@
 namespace lyrovia::song {
 
 struct TMidiStream {
-    std::int32_t sourceEntry = 0; // split-table index of the entry made for the source track
-    std::uint8_t channel = 255;   // channel of the stream's channel events; 255 = none yet
+    std::int32_t sourceEntry = 0;  // split-table index of the entry made for the source track
+    std::uint8_t channel = 255;    // channel of the stream's channel events; 255 = none yet
     std::vector<std::uint8_t> data;
-    std::uint32_t lastTick = 0; // absolute tick of the last event appended
+    std::uint32_t lastTick = 0;  // absolute tick of the last event appended
     // The running status a reader of data holds after its last byte; decides whether an appended
     // running-status event needs its status byte written out.
     std::uint8_t endStatus = 0;
@@ -34,9 +34,14 @@ enum class StreamResult { Ok, Corrupt };
 StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_t* eventData,
                          const TrackEvent& event);
 
+// Appends an end-of-track event at tick (no earlier than the stream's last tick).
+StreamResult appendEndOfTrack(TMidiStream& out, std::uint64_t tick);
+// True when the stream's last event is an end-of-track event.
+bool endsWithEndOfTrack(const TMidiStream& stream);
+
 // The time-ordered merge of a and b into out (emptied first): the earlier event first, a first on equal
 // ticks. End-of-track events are held back and written once, last, at the latest of their ticks, so that
 // no track of the result ends in the middle of its events.
 StreamResult mergeStreams(const TMidiStream& a, const TMidiStream& b, TMidiStream& out);
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

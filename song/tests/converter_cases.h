@@ -17,7 +17,7 @@ struct Case {
     std::string name;
     Bytes source;
     int addedTracks;
-    std::vector<std::vector<Ev>> workingCopy; // tracks of the working copy, events at absolute ticks
+    std::vector<std::vector<Ev>> workingCopy;  // tracks of the working copy, events at absolute ticks
 };
 
 inline Bytes text(std::uint8_t type, const std::string& s) {
@@ -29,12 +29,8 @@ inline Bytes text(std::uint8_t type, const std::string& s) {
 inline const Bytes kTempo500k{0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
 inline const Bytes kEnd{0xFF, 0x2F, 0x00};
 
-inline Track conductor() {
-    return Track().tempo(0, 500000).end(0);
-}
-inline std::vector<Ev> conductorEvents() {
-    return {{0, kTempo500k}, {0, kEnd}};
-}
+inline Track conductor() { return Track().tempo(0, 500000).end(0); }
+inline std::vector<Ev> conductorEvents() { return {{0, kTempo500k}, {0, kEnd}}; }
 
 inline std::vector<Case> convertingCases() {
     std::vector<Case> cases;
@@ -74,7 +70,8 @@ inline std::vector<Case> convertingCases() {
            {106, kEnd}}}});
 
     // Format 0: the first channel met stays with the meta events, so slot 0 and that channel's track
-    // both hold them; the second channel is split off, running-status event included.
+    // both hold them; the second channel is split off, running-status event included, and its track
+    // gets an end-of-track of its own.
     {
         std::vector<Ev> first = {{0, kTempo500k},
                                  {0, text(0x03, "Song")},
@@ -91,7 +88,7 @@ inline std::vector<Case> convertingCases() {
                                            .ev(0, {0x82, 0x3C, 0x00})
                                            .end()}),
                          1,
-                         {first, first, {{0, {0x95, 0x40, 0x40}}, {96, {0x40, 0x00}}}}});
+                         {first, first, {{0, {0x95, 0x40, 0x40}}, {96, {0x40, 0x00}}, {96, kEnd}}}});
     }
 
     cases.push_back(
@@ -106,7 +103,7 @@ inline std::vector<Case> convertingCases() {
          1,
          {conductorEvents(),
           {{0, text(0x03, "Piano")}, {0, {0x90, 0x3C, 0x40}}, {10, {0x80, 0x3C, 0x00}}, {15, kEnd}},
-          {{0, {0x91, 0x43, 0x40}}, {10, {0x43, 0x00}}}}});
+          {{0, {0x91, 0x43, 0x40}}, {10, {0x43, 0x00}}, {10, kEnd}}}});
 
     // Karaoke: the text track has no channel events, so it lands in channel 1's slot: track 2 of the
     // working copy when channel 0 plays, track 1 when it does not.
@@ -195,9 +192,9 @@ inline std::vector<Case> convertingCases() {
                          0,
                          {conductorEvents(), {{0, {0x90, 0x3C, 0x40}}, {7, {0x3C, 0x00}}, {7, kEnd}}}});
     }
-    // Nothing to play: the working copy still declares one (empty) track, so that it can be read back.
-    cases.push_back({"tracks_without_events", smf::file(1, {Track(), Track()}), 0, {{}}});
+    // Nothing to play: the working copy still has one track, so that it can be read back.
+    cases.push_back({"tracks_without_events", smf::file(1, {Track(), Track()}), 0, {{{0, kEnd}}}});
     return cases;
 }
 
-} // namespace converter_cases
+}  // namespace converter_cases

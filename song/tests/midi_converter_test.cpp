@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "converter_cases.h"
+#include "song/lyrics.h"
 #include "song/midi_file.h"
 #include "temp_dir.h"
 
@@ -60,9 +61,7 @@ Bytes withTracks(Bytes header, const std::vector<Bytes>& chunks) {
     return header;
 }
 
-Bytes oneTrack(const Track& t) {
-    return smf::file(1, {t});
-}
+Bytes oneTrack(const Track& t) { return smf::file(1, {t}); }
 
 TEST_F(MidiConverter, RefusesBadFilesWithTheirMessage) {
     const Bytes good = smf::chunk(converter_cases::conductor().data);
@@ -157,6 +156,24 @@ TEST_F(MidiConverter, MergesAChannelSpreadOverManyTracks) {
     EXPECT_EQ(wc.tracks[1], expected);
 }
 
+// The words of a karaoke song must land where the lyric extraction looks for them, tracks 1 and 2.
+TEST_F(MidiConverter, PutsKaraokeWordsWhereTheLyricExtractionFindsThem) {
+    for (const auto& c : converter_cases::convertingCases()) {
+        if (c.name.rfind("karaoke_words", 0) != 0) continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(convert(c.source).error, "");
+        int tempo = 0;
+        std::uint32_t end = 0;
+        lyrovia::song::TlyricList* list = lyrovia::song::ExtractLyrics(wc(), ".KAR", tempo, end);
+        std::vector<std::pair<std::uint32_t, std::string>> words;
+        for (auto* node = list; node; node = node->next)
+            words.emplace_back(node->startTick, node->text);
+        lyrovia::song::FreeLyricList(list);
+        EXPECT_EQ(words, (std::vector<std::pair<std::uint32_t, std::string>>{{96, "Hel"}, {192, "lo"}}));
+        EXPECT_EQ(tempo, 120);
+    }
+}
+
 TEST_F(MidiConverter, KeepsTheDivisionAndRecoversAfterARefusedFile) {
     Bytes song = smf::file(1, {converter_cases::conductor(), Track().ev(0, {0x90, 0x3C, 0x40}).end()}, 480);
     ASSERT_EQ(convert(song).error, "");
@@ -189,4 +206,4 @@ TEST_F(MidiConverter, ReportsTheFileThatCannotBeReadOrWritten) {
     EXPECT_EQ(error, "Error Writing to " + unwritable);
 }
 
-} // namespace
+}  // namespace

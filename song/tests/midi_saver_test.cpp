@@ -170,4 +170,4 @@ TEST_F(SongSaver, NeedsBothFilesToExist) {
     EXPECT_EQ(smf::readFile(dst()), smf::readFile(src()));
 }
 
-} // namespace
+}  // namespace

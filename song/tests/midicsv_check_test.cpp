@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -55,7 +54,7 @@ ProgramRun runMidicsv(const std::string& midiPath, const TempDir& dir) {
 struct ChannelEvent {
     int track;
     int channel;
-    std::string key; // "tick type channel data..." as midicsv prints them
+    std::string key;  // "tick type channel data..." as midicsv prints them
 };
 
 std::string trim(const std::string& s) {
@@ -63,11 +62,14 @@ std::string trim(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-// The channel events of midicsv's listing. midicsv makes up one event when a track's data runs out
-// without an end-of-track (tracks split off a source track have none), so that last one is dropped.
-std::vector<ChannelEvent> channelEvents(const std::string& csv) {
-    std::map<int, std::vector<ChannelEvent>> byTrack;
-    std::map<int, bool> ended;
+struct Listing {
+    std::vector<ChannelEvent> events;
+    int tracks = 0, endedTracks = 0;
+};
+
+// The channel events of midicsv's listing, and how many tracks it saw start and end.
+Listing listingOf(const std::string& csv) {
+    Listing listing;
     std::istringstream lines(csv);
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> f;
@@ -75,20 +77,15 @@ std::vector<ChannelEvent> channelEvents(const std::string& csv) {
         for (std::string field; std::getline(fields, field, ',');)
             f.push_back(trim(field));
         if (f.size() < 3) continue;
-        int track = std::stoi(f[0]);
-        if (f[2] == "End_track") ended[track] = true;
+        listing.tracks += f[2] == "Start_track";
+        listing.endedTracks += f[2] == "End_track";
         if (f[2].size() < 2 || f[2].substr(f[2].size() - 2) != "_c" || f.size() < 4) continue;
         std::string key = f[1] + " " + f[2];
         for (std::size_t i = 3; i < f.size(); ++i)
             key += " " + f[i];
-        byTrack[track].push_back({track, std::stoi(f[3]), key});
+        listing.events.push_back({std::stoi(f[0]), std::stoi(f[3]), key});
     }
-    std::vector<ChannelEvent> all;
-    for (auto& [track, events] : byTrack) {
-        if (!ended[track] && !events.empty()) events.pop_back();
-        all.insert(all.end(), events.begin(), events.end());
-    }
-    return all;
+    return listing;
 }
 
 std::vector<std::string> keys(const std::vector<ChannelEvent>& events) {
@@ -118,14 +115,18 @@ TEST(WorkingCopyUnderMidicsv, ReadsCleanlyWithEveryChannelEventAtItsSourceTick) 
 
         // The working copy's first track is the source's first track as split: it repeats that track's
         // first channel, which also has its own track.
-        std::vector<ChannelEvent> expected = channelEvents(source.out);
+        std::vector<ChannelEvent> expected = listingOf(source.out).events;
         std::vector<ChannelEvent> firstTrack;
         for (const auto& e : expected)
             if (e.track == 1) firstTrack.push_back(e);
         for (const auto& e : firstTrack)
             if (e.channel == firstTrack.front().channel) expected.push_back(e);
 
-        std::vector<ChannelEvent> found = channelEvents(work.out);
+        // midicsv reads a track up to its end-of-track; without one it reads on and makes up events.
+        Listing listing = listingOf(work.out);
+        EXPECT_GT(listing.tracks, 0);
+        EXPECT_EQ(listing.endedTracks, listing.tracks);
+        const std::vector<ChannelEvent>& found = listing.events;
         EXPECT_EQ(keys(found), keys(expected));
         for (const auto& e : found)
             for (const auto& other : found)
@@ -135,4 +136,4 @@ TEST(WorkingCopyUnderMidicsv, ReadsCleanlyWithEveryChannelEventAtItsSourceTick) 
     }
 }
 
-} // namespace
+}  // namespace

@@ -183,4 +183,4 @@ inline Bytes readFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace smf
+}  // namespace smf
