@@ -1,0 +1,54 @@
+// Everything the inspector learns about one song file, gathered the way the player loads it.
+#pragma once
+
+#include "song_type.h"
+#include "track_walk.h"
+
+#include "song/lyrics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lyrovia::inspect {
+
+struct LyricEntry {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::string text;
+};
+
+struct TrackInfoEntry {
+    int track = 0;
+    song::trackInfo info;
+};
+
+struct SongReport {
+    std::string path;
+    ReadingPlan plan;
+    std::string error;  // non-empty: the file could not be read, and this says why
+
+    // MIDI songs and performances
+    int addedTracks = 0;
+    std::string keptWorkingCopy;  // where --working-copy put it; empty when not kept
+    FileSummary workingCopy;
+    std::vector<TrackInfoEntry> trackInfo;  // records that hold something
+    int songTempo = 120;
+    std::uint16_t lyricDivision = 0;
+    std::uint32_t endOfTracksOffset = 0;
+    std::vector<std::string> modesTried;
+    std::string lyricsMode;  // the mode that gave the list; empty when none did
+    bool retryUsed = false;
+
+    // MP3 files: the reader's result and code; lyric times are seconds
+    bool mp3Read = false;
+    int mp3Code = 0;
+
+    std::vector<LyricEntry> lyrics;
+};
+
+// keepWorkingCopyAt: copy the working copy there (empty: only the temporary file, deleted afterwards).
+SongReport inspectSong(const std::string& path, const std::string& keepWorkingCopyAt);
+
+}  // namespace lyrovia::inspect

@@ -1,0 +1,53 @@
+// lyrovia-songgen DESCRIPTION OUTPUT: turns a song description into a Standard MIDI file.
+#include "description_parser.h"
+#include "midi_writer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: lyrovia-songgen DESCRIPTION.song OUTPUT.mid|OUTPUT.kar\n";
+        return 2;
+    }
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        std::cerr << "lyrovia-songgen: cannot read " << input << "\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = lyrovia::songgen::writeMidiFile(lyrovia::songgen::parseDescription(text.str()));
+    } catch (const lyrovia::songgen::DescriptionError& error) {
+        std::cerr << input;
+        if (error.line() > 0) std::cerr << ":" << error.line();
+        std::cerr << ": " << error.what() << "\n";
+        return 1;
+    }
+
+    // Written beside the target and renamed over it, so a failed run never leaves half a song behind.
+    const std::string temporary = output + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::cerr << "lyrovia-songgen: cannot write " << temporary << "\n";
+            std::remove(temporary.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+        std::cerr << "lyrovia-songgen: cannot write " << output << "\n";
+        std::remove(temporary.c_str());
+        return 1;
+    }
+    return 0;
+}
