@@ -17,9 +17,10 @@ SDL_AudioSpec wantedSpec(const PcmFormat& format) {
     want.freq = int(format.sampleRate);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = std::uint8_t(format.channels);
-    // About 10 ms per callback, a power of two as SDL prefers.
+    // About 40 ms per callback, a power of two as SDL prefers: short enough for the monitor, long enough
+    // that a busy machine does not starve the sound server.
     std::uint16_t samples = 256;
-    while (samples < format.sampleRate / 100)
+    while (samples < format.sampleRate / 25 && samples < 8192)
         samples = std::uint16_t(samples * 2);
     want.samples = samples;
     return want;

@@ -118,7 +118,8 @@ protected:
         if (startedServer_) {
             const pid_t p = spawn({"sh", kPulseDir + "/pulse-server.sh", "stop", serverDir_});
             if (p > 0) waitFor(p);
-            std::filesystem::remove_all(serverDir_);
+            std::error_code ignored;
+            std::filesystem::remove_all(serverDir_, ignored);
         }
     }
     void SetUp() override {
@@ -180,7 +181,8 @@ TEST_F(SdlDeviceTest, ARecordingFromTheSineSourceHoldsItsTone) {
     const std::string target = dir_.file("mic.wav");
     ASSERT_EQ(AudioStartRecord(window_.handle(), target.c_str(), 44100, 1, 16, 5512 * 2, 0, 0), 1)
         << ::testing::PrintToString(boxes_.texts());
-    runFor([] { return false; }, std::chrono::milliseconds(1200));
+    // About a second of sound; the server may take a moment to start the source.
+    runFor([&] { return window_.recData >= 8; }, std::chrono::seconds(15));
     AudioStopRecord();
     runFor([&] { return window_.recClosed > 0; }, std::chrono::seconds(5));
     ASSERT_EQ(window_.recClosed, 1);

@@ -28,7 +28,13 @@ start)
     ;;
 stop)
     if [ -f "$dir/server.pid" ]; then
-        kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+        pid=$(cat "$dir/server.pid")
+        kill "$pid" 2>/dev/null || true
+        i=0
+        while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do
+            i=$((i + 1))
+            sleep 0.1
+        done
         rm -f "$dir/server.pid"
     fi
     ;;
