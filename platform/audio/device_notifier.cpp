@@ -46,6 +46,8 @@ DeviceNotifier::~DeviceNotifier() {
 }
 
 void DeviceNotifier::finished(WaveHeader* header) {
+    const std::uint32_t f = header->flags.load(std::memory_order_relaxed);
+    header->flags.store((f & ~std::uint32_t(WHDR_INQUEUE)) | WHDR_DONE, std::memory_order_release);
     ring_.push(header);
     produced_.fetch_add(1, std::memory_order_release);
     signal_.fetch_add(1, std::memory_order_release);
@@ -60,8 +62,7 @@ void DeviceNotifier::waitIdle() const {
 void DeviceNotifier::drain() {
     WaveHeader* header = nullptr;
     while (ring_.pop(header)) {
-        std::uint32_t f = header->flags.load(std::memory_order_relaxed);
-        header->flags.store((f & ~std::uint32_t(WHDR_INQUEUE)) | WHDR_DONE, std::memory_order_release);
+        // The header may already be freed by its owner: only its address travels on.
         messages::postMessage(target_, message_, deviceId_, reinterpret_cast<messages::LParam>(header));
         posted_.fetch_add(1, std::memory_order_release);
     }

@@ -22,8 +22,9 @@ public:
     DeviceNotifier(const DeviceNotifier&) = delete;
     DeviceNotifier& operator=(const DeviceNotifier&) = delete;
 
-    // The one producer at a time (the audio thread, or the control thread while the stream is stopped).
-    // Real-time safe. Never fails while at most kMaxQueuedBuffers buffers are outstanding.
+    // Marks the buffer done (the caller owns it again from here) and queues its message. The one producer
+    // at a time: the audio thread, or the control thread while the stream is stopped. Real-time safe. Never
+    // fails while at most kMaxQueuedBuffers buffers are outstanding.
     void finished(WaveHeader* header);
     // Blocks until every finished buffer has been posted. Control thread.
     void waitIdle() const;

@@ -55,7 +55,9 @@ bool readWholeWave(const std::string& path, WaveFormat& format, std::vector<std:
     WaveFileInfo info;
     if (openWaveFile(file, path, 65536, info, true) != WaveFileError::None) return false;
     format = info.format;
-    data.resize(info.dataSize);
+    // A corrupt header may claim gigabytes: never allocate more than the file holds.
+    const std::int64_t inFile = std::max<std::int64_t>(0, file.fileSize() - info.dataStart);
+    data.resize(std::size_t(std::min<std::int64_t>(info.dataSize, inFile)));
     const std::int64_t got = file.read(data.data(), data.size());
     file.close();
     if (got < 0) return false;

@@ -18,6 +18,9 @@
 
 extern char** environ;
 
+// libpulse keeps a few small allocations for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
 using namespace wavetest;
 using lyrovia::audio::makePcmFormat;
 
