@@ -2,6 +2,7 @@
 // the monitor: a second output that plays the input back, three buffers behind, with the echo.
 #include "platform/audio/wave_file_reader.h"
 #include "platform/fs/fs.h"
+#include "platform/messages/trace.h"
 #include "wave/include/zelwave/zelwave.h"
 #include "wave/src/wave_state.h"
 
@@ -124,8 +125,10 @@ void finishRecording(WaveRecording& r) {
             errorBox("Error saving recording to disk");
             discardTempFile(r);
         } else if (!moveIntoPlace(r.tempPath, r.target)) {
+            // The take itself is sound: leave it where it is rather than lose it.
+            messages::tracef("recording kept in %s: it could not be moved to %s", r.tempPath.c_str(),
+                             r.target.c_str());
             errorBox("Error saving recording to disk");
-            discardTempFile(r);
         }
         r.tempPath.clear();
     }

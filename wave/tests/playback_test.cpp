@@ -149,12 +149,27 @@ TEST_F(PlaybackTest, AFileCutShortOfItsDataChunkEnds) {
 }
 
 TEST_F(PlaybackTest, SilencePlaybackKeepsTheTiming) {
-    const std::string path = dir_.file("voice.wav");
-    writeFile(path, waveBytes(makePcmFormat(22050, 1, 16), pattern(15000)));
+    // Silence is the format's own: 0 for 16-bit, 128 for unsigned 8-bit samples.
+    struct Case {
+        lyrovia::audio::WaveFormat format;
+        std::uint8_t silence;
+    } cases[] = {{makePcmFormat(22050, 1, 16), 0}, {makePcmFormat(44100, 1, 8), 0x80}};
     AudioPlaySilenceWave(1);
-    const Bytes got = playToEnd(path);
-    EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](auto b) { return b == 0; }));
-    EXPECT_EQ(window_.playDone, 3);  // 5 120-byte buffers, as with sound
+    for (const auto& c : cases) {
+        const std::string path = dir_.file("voice.wav");
+        writeFile(path, waveBytes(c.format, pattern(15000)));
+        window_.playDone = window_.playClosed = 0;
+        const Bytes got = playToEnd(path);
+        EXPECT_TRUE(std::all_of(got.begin(), got.end(), [&](auto b) { return b == c.silence; }));
+        EXPECT_EQ(window_.playDone, 3);  // 5 120-byte buffers, as with sound
+    }
+}
+
+TEST_F(PlaybackTest, AnEmptyDataChunkEndsAtOnce) {
+    const std::string path = dir_.file("empty.wav");
+    writeFile(path, waveBytes(makePcmFormat(22050, 1, 16), {}));
+    ASSERT_EQ(AudioPlayFile(window_.handle(), path.c_str()), 1);
+    EXPECT_TRUE(window_.runUntil([&] { return window_.playClosed > 0; }, 100));
 }
 
 TEST_F(PlaybackTest, EchoAddsTheDelayedInputOnceAt70Percent) {

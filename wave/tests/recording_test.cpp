@@ -176,3 +176,19 @@ TEST_F(RecordingTest, FailedStartsShowTheirTextAndLeaveNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordingTest, ATakeThatCannotBeMovedIntoPlaceIsKept) {
+    ASSERT_EQ(start(dir_.file("no/such/folder/take.wav")), 1);
+    recordBuffers(3);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Error saving recording to disk"});
+    std::vector<std::string> kept;
+    for (const auto& n : dir_.names())
+        if (n.rfind("WW", 0) == 0) kept.push_back(n);
+    ASSERT_EQ(kept.size(), 1u);
+    const Bytes data = dataOf(readFile(dir_.file(kept[0])));
+    EXPECT_EQ(data.size(), 3u * kBuffer);
+}
+
+}  // namespace
