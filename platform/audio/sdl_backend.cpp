@@ -12,15 +12,17 @@ namespace lyrovia::audio {
 
 namespace {
 
-SDL_AudioSpec wantedSpec(const PcmFormat& format) {
+SDL_AudioSpec wantedSpec(const PcmFormat& format, bool capture) {
     SDL_AudioSpec want{};
     want.freq = int(format.sampleRate);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = std::uint8_t(format.channels);
-    // About 40 ms per callback, a power of two as SDL prefers: short enough for the monitor, long enough
-    // that a busy machine does not starve the sound server.
+    // Playback: about 40 ms per callback, long enough that a busy machine does not starve the sound server.
+    // Capture: about 10 ms; PulseAudio holds back a capture stream with larger fragments for two seconds.
+    // Powers of two, as SDL prefers.
+    const std::uint32_t perSecond = capture ? 100 : 25;
     std::uint16_t samples = 256;
-    while (samples < format.sampleRate / 25 && samples < 8192)
+    while (samples < format.sampleRate / perSecond && samples < 8192)
         samples = std::uint16_t(samples * 2);
     want.samples = samples;
     return want;
@@ -34,7 +36,7 @@ public:
         if (device_) SDL_CloseAudioDevice(device_);
     }
     bool open(const char* name) {
-        SDL_AudioSpec want = wantedSpec(format_);
+        SDL_AudioSpec want = wantedSpec(format_, false);
         want.callback = &SdlOutputStream::trampoline;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -70,7 +72,7 @@ public:
         if (device_) SDL_CloseAudioDevice(device_);
     }
     bool open(const char* name) {
-        SDL_AudioSpec want = wantedSpec(format_);
+        SDL_AudioSpec want = wantedSpec(format_, true);
         want.callback = &SdlInputStream::trampoline;
         want.userdata = this;
         SDL_AudioSpec have{};
