@@ -185,7 +185,10 @@ void copyStream(const TMidiStream& from, TMidiStream& to) {
 bool regroup() {
     ConverterState& s = state();
     const int entries = s.lastEntry + 1;
-    copyStream(s.split[0], s.output[0]);
+    // The first source track's own channel events go to their channel's track only: the conductor track
+    // keeps its meta and system events. Kept in both, every note and lyric of a format-0 song would
+    // sound and show twice.
+    if (filterStream(s.split[0], false, s.output[0]) != StreamResult::Ok) return false;
 
     for (int i = 1; i < entries; ++i) {
         const TMidiStream& entry = s.split[std::size_t(i)];
@@ -205,7 +208,11 @@ bool regroup() {
             const TMidiStream& entry = s.split[std::size_t(i)];
             if (entry.channel != c) continue;
             if (first) {
-                copyStream(entry, slot);
+                if (i == 0) {
+                    if (filterStream(entry, true, slot) != StreamResult::Ok) return false;
+                } else {
+                    copyStream(entry, slot);
+                }
                 first = false;
             } else if (!mergeInto(slot, entry)) {
                 return false;

@@ -63,6 +63,27 @@ StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_
     return StreamResult::Ok;
 }
 
+StreamResult filterStream(const TMidiStream& from, bool channelEvents, TMidiStream& out) {
+    out.release();
+    EventWalker walker(from.data.data(), from.data.size());
+    TrackEvent event;
+    std::uint64_t tick = 0;
+    while (true) {
+        switch (walker.next(event)) {
+        case WalkStep::End:
+            return StreamResult::Ok;
+        case WalkStep::Truncated:
+            return StreamResult::Corrupt;
+        case WalkStep::Event:
+            break;
+        }
+        tick += event.delta;
+        const bool isChannelEvent = event.status >= 0x80 && event.status < 0xF0;
+        if (isChannelEvent != channelEvents) continue;
+        if (appendEvent(out, tick, from.data.data(), event) != StreamResult::Ok) return StreamResult::Corrupt;
+    }
+}
+
 StreamResult mergeStreams(const TMidiStream& a, const TMidiStream& b, TMidiStream& out) {
     out.data.clear();
     out.data.reserve(a.data.size() + b.data.size() + 4);

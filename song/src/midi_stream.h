@@ -39,6 +39,10 @@ StreamResult appendEndOfTrack(TMidiStream& out, std::uint64_t tick);
 // True when the stream's last event is an end-of-track event.
 bool endsWithEndOfTrack(const TMidiStream& stream);
 
+// Copies into out (emptied first) either the channel events of from or all its other events, each at its
+// absolute tick. Corrupt when from's data is cut off.
+StreamResult filterStream(const TMidiStream& from, bool channelEvents, TMidiStream& out);
+
 // The time-ordered merge of a and b into out (emptied first): the earlier event first, a first on equal
 // ticks. End-of-track events are held back and written once, last, at the latest of their ticks, so that
 // no track of the result ends in the middle of its events.

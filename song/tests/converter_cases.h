@@ -69,27 +69,22 @@ inline std::vector<Case> convertingCases() {
            {106, {0xE3, 0x00, 0x40}},
            {106, kEnd}}}});
 
-    // Format 0: the first channel met stays with the meta events, so slot 0 and that channel's track
-    // both hold them; the second channel is split off, running-status event included, and its track
-    // gets an end-of-track of its own.
-    {
-        std::vector<Ev> first = {{0, kTempo500k},
-                                 {0, text(0x03, "Song")},
-                                 {0, {0x92, 0x3C, 0x40}},
-                                 {96, {0x82, 0x3C, 0x00}},
-                                 {96, kEnd}};
-        cases.push_back({"format0_channels_2_and_5",
-                         smf::file(0, {Track()
-                                           .tempo(0, 500000)
-                                           .meta(0, 0x03, "Song")
-                                           .ev(0, {0x92, 0x3C, 0x40})
-                                           .ev(0, {0x95, 0x40, 0x40})
-                                           .ev(96, {0x40, 0x00})
-                                           .ev(0, {0x82, 0x3C, 0x00})
-                                           .end()}),
-                         1,
-                         {first, first, {{0, {0x95, 0x40, 0x40}}, {96, {0x40, 0x00}}, {96, kEnd}}}});
-    }
+    // Format 0: the meta events stay in the conductor track and the first channel met gets its own track
+    // like every other, so nothing sounds or shows twice; the second channel is split off, running-status
+    // event included, and every track gets an end-of-track of its own.
+    cases.push_back({"format0_channels_2_and_5",
+                     smf::file(0, {Track()
+                                       .tempo(0, 500000)
+                                       .meta(0, 0x03, "Song")
+                                       .ev(0, {0x92, 0x3C, 0x40})
+                                       .ev(0, {0x95, 0x40, 0x40})
+                                       .ev(96, {0x40, 0x00})
+                                       .ev(0, {0x82, 0x3C, 0x00})
+                                       .end()}),
+                     1,
+                     {{{0, kTempo500k}, {0, text(0x03, "Song")}, {96, kEnd}},
+                      {{0, {0x92, 0x3C, 0x40}}, {96, {0x82, 0x3C, 0x00}}, {96, kEnd}},
+                      {{0, {0x95, 0x40, 0x40}}, {96, {0x40, 0x00}}, {96, kEnd}}}});
 
     cases.push_back(
         {"track_interleaving_channels_0_and_1",

@@ -111,14 +111,8 @@ void checkWithMidicsv(const smf::Bytes& bytes, const TempDir& dir) {
     EXPECT_EQ(work.exitCode, 0);
     EXPECT_EQ(work.err, "");
 
-    // The working copy's first track is the source's first track as split: it repeats that track's
-    // first channel, which also has its own track.
+    // Every channel event of the source appears once in the working copy, at its source tick.
     std::vector<ChannelEvent> expected = listingOf(source.out).events;
-    std::vector<ChannelEvent> firstTrack;
-    for (const auto& e : expected)
-        if (e.track == 1) firstTrack.push_back(e);
-    for (const auto& e : firstTrack)
-        if (e.channel == firstTrack.front().channel) expected.push_back(e);
 
     // midicsv reads a track up to its end-of-track; without one it reads on and makes up events.
     Listing listing = listingOf(work.out);
