@@ -22,7 +22,12 @@ function(lyrovia_add_gtest)
     target_compile_definitions(${T_NAME} PRIVATE LYROVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                  LYROVIA_BINARY_DIR="${PROJECT_BINARY_DIR}"
                                                  LYROVIA_PROGRAM_DIR="${LYROVIA_PROGRAM_DIR}")
-    gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    # Device tests share the one sound server (and its volumes): they run one at a time.
+    set(lock "")
+    if("device" IN_LIST T_LABELS)
+        set(lock RESOURCE_LOCK sound_server)
+    endif()
+    gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${lock}
                          DISCOVERY_TIMEOUT 60)
 endfunction()
 
