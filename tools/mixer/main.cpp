@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     using namespace lyrovia::mixertool;
     Selection sel;
     int i = 1;
-    for (; i < argc; ++i) {
+    while (i < argc) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(std::cout);
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
             std::cerr << arg << " needs a device number\n";
             return 2;
         }
-        ++i;
+        i += 2;  // the option and its device number
     }
     if (i >= argc) {
         usage(std::cerr);
