@@ -74,7 +74,11 @@ SynthPort::~SynthPort() {
 }
 
 void SynthPort::pin(int bank, int program) {
-    if (synth_) fluid_synth_pin_preset(synth_, soundfontId_, bank, program);
+    if (!synth_) return;
+    fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundfontId_);
+    // Most fonts have only a few drum kits; a program with no preset has nothing to make resident.
+    if (font && fluid_sfont_get_preset(font, bank, program))
+        fluid_synth_pin_preset(synth_, soundfontId_, bank, program);
 }
 
 void SynthPort::download(const Segment& segment) {
