@@ -71,6 +71,12 @@ public:
                                                      PullCallback callback) = 0;
     virtual std::unique_ptr<InputStream> openInput(int device, const PcmFormat& format,
                                                    PushCallback callback) = 0;
+    // Whether the device takes this format (the wave devices' format query). Backends that convert any
+    // format themselves keep the default.
+    virtual bool supportsFormat(int device, bool input, const PcmFormat& format) {
+        (void)device, (void)input, (void)format;
+        return true;
+    }
 };
 
 // The process-wide backend chosen by LYROVIA_AUDIO (created on first use).

@@ -46,8 +46,8 @@ public:
 private:
     struct Line {
         enum class Kind { Other, Section, Entry } kind = Kind::Other;
-        std::string raw;      // the line as read (Other) or the section name / key
-        std::string value;    // Entry
+        std::string raw;    // the line as read (Other) or the section name / key
+        std::string value;  // Entry
     };
     std::vector<Line> lines_;
     int findSection(const std::string& section) const;

@@ -14,11 +14,16 @@ MessageBoxPresenter& presenterSlot() {
 
 const char* iconWord(unsigned flags) {
     switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return "error";
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONINFORMATION: return "information";
-    default: return "message";
+    case MB_ICONERROR:
+        return "error";
+    case MB_ICONQUESTION:
+        return "question";
+    case MB_ICONWARNING:
+        return "warning";
+    case MB_ICONINFORMATION:
+        return "information";
+    default:
+        return "message";
     }
 }
 
@@ -27,10 +32,14 @@ const char* iconWord(unsigned flags) {
 int defaultAnswer(unsigned flags) {
     switch (flags & MB_BUTTONMASK) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
+    case MB_YESNOCANCEL:
+        return IDYES;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
     }
 }
 
@@ -72,7 +81,8 @@ std::vector<MessageBoxRequest> ScriptedPresenter::shown() const {
 std::vector<std::string> ScriptedPresenter::texts() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& r : shown_) out.push_back(r.text);
+    for (const auto& r : shown_)
+        out.push_back(r.text);
     return out;
 }
 

@@ -27,7 +27,15 @@ enum MessageBoxFlags : unsigned {
     MB_BUTTONMASK = 0xF,
     MB_ICONMASK = 0xF0,
 };
-enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum MessageBoxAnswer : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 struct MessageBoxRequest {
     Handle owner = 0;

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <mutex>
 
 namespace lyrovia::messages {
 

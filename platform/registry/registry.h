@@ -20,7 +20,7 @@ enum class Root { CurrentUser, ClassesRoot };
 
 struct Value {
     enum class Type { String, Integer } type = Type::String;
-    std::string text;      // String
+    std::string text;          // String
     std::uint32_t number = 0;  // Integer (a DWORD)
 };
 

@@ -20,11 +20,11 @@ constexpr FourCC kList = makeFourCC('L', 'I', 'S', 'T');
 std::string fourCCText(FourCC id);
 
 struct ChunkInfo {
-    FourCC id = 0;             // chunk id
-    std::uint32_t size = 0;    // data size (for RIFF/LIST: includes the form type)
-    FourCC formType = 0;       // form or list type for RIFF/LIST chunks
+    FourCC id = 0;                // chunk id
+    std::uint32_t size = 0;       // data size (for RIFF/LIST: includes the form type)
+    FourCC formType = 0;          // form or list type for RIFF/LIST chunks
     std::int64_t dataOffset = 0;  // file offset of the chunk's data (for RIFF/LIST: of the form type)
-    bool dirty = false;        // created by createChunk: ascend writes the real size
+    bool dirty = false;           // created by createChunk: ascend writes the real size
 };
 
 enum class OpenMode { Read, ReadWrite, Create /* create or truncate, read and write */ };
@@ -74,8 +74,8 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     std::vector<std::uint8_t> buf_;
-    std::int64_t bufStart_ = 0;    // file offset of buf_[0]
-    std::size_t bufLen_ = 0;       // valid bytes in buf_
+    std::int64_t bufStart_ = 0;                // file offset of buf_[0]
+    std::size_t bufLen_ = 0;                   // valid bytes in buf_
     std::size_t dirtyFrom_ = 0, dirtyTo_ = 0;  // dirty range in buf_
     std::int64_t pos_ = 0;
 };

@@ -76,8 +76,10 @@ inline void appendVlq(std::vector<std::uint8_t>& out, std::uint32_t value) {
     std::uint8_t bytes[4];
     int n = 0;
     bytes[n++] = value & 0x7F;
-    while ((value >>= 7) != 0) bytes[n++] = std::uint8_t(0x80 | (value & 0x7F));
-    while (n > 0) out.push_back(bytes[--n]);
+    while ((value >>= 7) != 0)
+        bytes[n++] = std::uint8_t(0x80 | (value & 0x7F));
+    while (n > 0)
+        out.push_back(bytes[--n]);
 }
 
 }  // namespace lyrovia::song

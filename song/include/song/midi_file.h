@@ -23,7 +23,8 @@ void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCo
 // replacing program changes (255 keeps them). programs and velocityOffsets are indexed by track number.
 // True when every chunk was copied.
 bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackShorts& programs,
-                         const std::string& destinationPath, int keyShift, const TrackShorts& velocityOffsets);
+                         const std::string& destinationPath, int keyShift,
+                         const TrackShorts& velocityOffsets);
 
 // A note moved by keyShift semitones and folded back into 0..127 by octaves; channel 9 is left alone.
 std::uint8_t TransposeNote(std::uint8_t note, std::uint8_t channel, int keyShift);

@@ -11,9 +11,9 @@ namespace lyrovia::song {
 // Result codes of ReadMp3Lyrics.
 enum Mp3LyricsCode : int {
     kMp3LyricsNone = 0,
-    kMp3LyricsReadFailed = -1,    // reading failed or a size field is not a number
-    kMp3LyricsNoEndMarker = -2,   // neither "LYRICS200" nor "LYRICSEND" where the block must end
-    kMp3LyricsShortOrNoBegin = -3 // a short read, or "LYRICSBEGIN" missing
+    kMp3LyricsReadFailed = -1,     // reading failed or a size field is not a number
+    kMp3LyricsNoEndMarker = -2,    // neither "LYRICS200" nor "LYRICSEND" where the block must end
+    kMp3LyricsShortOrNoBegin = -3  // a short read, or "LYRICSBEGIN" missing
 };
 
 // Reads the lyrics into a list whose node times are seconds. True when a block was read. list receives

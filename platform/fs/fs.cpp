@@ -1,0 +1,199 @@
+#include "platform/fs/fs.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace lyrovia::fs {
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+bool makeDirectories(const std::string& path) {
+    std::string partial;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        partial += path[i];
+        if ((path[i] == '/' && i > 0) || i + 1 == path.size()) {
+            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return isDirectory(path);
+}
+
+std::mutex overrideMutex;
+std::optional<std::uint64_t> freeSpaceOverride;
+
+}  // namespace
+
+std::string settingsFolder() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.config";
+    } else {
+        base = tempFolder() + "lyrovia-config";
+    }
+    std::string folder = withSlash(base) + "Tolvane/Lyrovia/";
+    makeDirectories(folder);
+    return folder;
+}
+
+std::string tempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return withSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+std::string createUniqueTempFile(const std::string& folder, const std::string& prefix) {
+    static std::atomic<std::uint32_t> counter{0};
+    static const std::uint32_t seed = std::random_device{}();
+    const std::string dir = withSlash(folder.empty() ? tempFolder() : folder);
+    const std::string head = prefix.substr(0, 3);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::uint32_t n = (seed ^ (std::uint32_t(::getpid()) << 12)) + counter.fetch_add(1) * 2654435761u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", n & 0xFFFFu);
+        std::string path = dir + head + hex + ".tmp";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+std::optional<std::uint64_t> freeSpace(const std::string& path) {
+    {
+        std::lock_guard lock(overrideMutex);
+        if (freeSpaceOverride) return freeSpaceOverride;
+    }
+    struct statvfs st {};
+    std::string probe = path.empty() ? "." : path;
+    if (::statvfs(probe.c_str(), &st) != 0) {
+        // A file that does not exist yet: ask its folder.
+        std::string folder = folderOf(probe);
+        if (folder.empty() || ::statvfs(folder.c_str(), &st) != 0) return std::nullopt;
+    }
+    return std::uint64_t(st.f_bavail) * std::uint64_t(st.f_frsize);
+}
+
+void setFreeSpaceOverride(std::optional<std::uint64_t> bytes) {
+    std::lock_guard lock(overrideMutex);
+    freeSpaceOverride = bytes;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::uint64_t(st.st_size);
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& path) {
+    std::string name = fileNameOf(path);
+    auto dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[8192];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& contents) {
+    static std::atomic<unsigned> serial{0};
+    std::string temp = path + ".new" + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+FileLock::FileLock(const std::string& path) {
+    // Threads of one process each open their own descriptor, so flock serialises them as well.
+    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+}
+
+}  // namespace lyrovia::fs

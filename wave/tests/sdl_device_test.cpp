@@ -1,0 +1,197 @@
+// ZELWAVE through the real SDL backend, against a private PulseAudio server: a null sink read back from
+// its monitor, and a sine source as the microphone.
+#include "platform/audio/audio_stream.h"
+#include "platform/messages/message_box.h"
+#include "wave/tests/wave_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+extern char** environ;
+
+using namespace wavetest;
+using lyrovia::audio::makePcmFormat;
+
+namespace {
+
+const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= all.size();) {
+        const std::size_t end = std::min(all.find(':', start), all.size());
+        if (::access((all.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts a program without a shell; stdin and stdout optionally from/to files.
+pid_t spawn(const std::vector<std::string>& args, const char* in = nullptr, const char* out = nullptr) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in) posix_spawn_file_actions_addopen(&actions, 0, in, O_RDONLY, 0);
+    if (out) posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    waitFor(pid);
+}
+
+// Rising zero crossings per second of one channel of 16-bit PCM, over the part that is not silent.
+struct Sound {
+    double pitch = 0;
+    double seconds = 0;
+    int peak = 0;
+};
+Sound analyse(const Bytes& pcm, int rate, int channels) {
+    std::vector<int> v;
+    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2 * std::size_t(channels))
+        v.push_back(std::int16_t(pcm[i] | pcm[i + 1] << 8));
+    std::size_t first = v.size(), last = 0;
+    Sound s;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        s.peak = std::max(s.peak, std::abs(v[i]));
+        if (std::abs(v[i]) > 300) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first >= last) return s;
+    int crossings = 0;
+    for (std::size_t i = first + 1; i <= last; ++i)
+        crossings += v[i - 1] < 0 && v[i] >= 0;
+    s.seconds = double(last - first) / rate;
+    s.pitch = crossings / s.seconds;
+    return s;
+}
+
+class SdlDeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("LYROVIA_AUDIO", "sdl", 1);
+        if (!std::getenv("PULSE_SERVER")) {
+            if (!onPath("pulseaudio")) {
+                skip_ = "pulseaudio is not installed: no sound server to test the SDL backend against";
+                return;
+            }
+            char tmpl[] = "/tmp/lyrovia-pulse-XXXXXX";
+            serverDir_ = ::mkdtemp(tmpl);
+            const pid_t p =
+                spawn({"sh", kPulseDir + "/pulse-server.sh", "start", serverDir_}, nullptr, "/dev/null");
+            if (p < 0 || waitFor(p) != 0) {
+                failure_ = "the private PulseAudio server did not start; see " + serverDir_ + "/server.log";
+                return;
+            }
+            ::setenv("PULSE_SERVER", ("unix:" + serverDir_ + "/native").c_str(), 1);
+            startedServer_ = true;
+        }
+        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    }
+    static void TearDownTestSuite() {
+        if (startedServer_) {
+            const pid_t p = spawn({"sh", kPulseDir + "/pulse-server.sh", "stop", serverDir_});
+            if (p > 0) waitFor(p);
+            std::error_code ignored;
+            std::filesystem::remove_all(serverDir_, ignored);
+        }
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_TRUE(failure_.empty()) << failure_;
+        ASSERT_STREQ(lyrovia::audio::backend().name(), "sdl");
+        AudioSetPlaybackDevice(-1);
+        AudioSetRecordingDevice(-1);
+        AudioSetEchoDelay(10);
+    }
+    // Real time: hands messages to the library until `done` or the timeout.
+    void runFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done() && std::chrono::steady_clock::now() < end)
+            window_.pump(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    static inline std::string skip_, failure_, serverDir_;
+    static inline bool startedServer_ = false;
+    TempDir dir_;
+    Window window_;
+    lyrovia::messages::ScriptedPresenter boxes_;
+};
+
+TEST_F(SdlDeviceTest, APlayedWaveArrivesAtTheSink) {
+    const int rate = 44100;
+    std::vector<int> tone;
+    for (int i = 0; i < rate; ++i) {
+        const int v = int(std::lround(16000 * std::sin(2 * M_PI * 440 * i / rate)));
+        tone.push_back(v);
+        tone.push_back(v);
+    }
+    const std::string path = dir_.file("tone.wav");
+    writeFile(path, waveBytes(makePcmFormat(rate, 2, 16), samples16(tone)));
+    const std::string captured = dir_.file("sink.raw");
+    // A second stream keeps the null sink running in real time from the start.
+    const pid_t keeper = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
+                                "--channels=2", "--device=lyrovia_sink"},
+                               "/dev/zero");
+    const pid_t reader = spawn(
+        {"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=lyrovia_sink.monitor"},
+        nullptr, captured.c_str());
+    ASSERT_GT(keeper, 0);
+    ASSERT_GT(reader, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(AudioPlayFile(window_.handle(), path.c_str()), 1) << ::testing::PrintToString(boxes_.texts());
+    runFor([&] { return window_.playClosed > 0; }, std::chrono::seconds(10));
+    EXPECT_EQ(window_.playClosed, 1);
+    EXPECT_EQ(window_.playDone, int((rate * 4 + 21503) / 21504));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    stop(reader);
+    stop(keeper);
+    const Sound s = analyse(readFile(captured), rate, 2);
+    EXPECT_NEAR(s.pitch, 440, 5);
+    EXPECT_NEAR(s.seconds, 1.0, 0.1);
+    EXPECT_NEAR(s.peak, 16000, 800);
+}
+
+TEST_F(SdlDeviceTest, ARecordingFromTheSineSourceHoldsItsTone) {
+    const std::string target = dir_.file("mic.wav");
+    ASSERT_EQ(AudioStartRecord(window_.handle(), target.c_str(), 44100, 1, 16, 5512 * 2, 0, 0), 1)
+        << ::testing::PrintToString(boxes_.texts());
+    // About a second of sound; the server may take a moment to start the source.
+    runFor([&] { return window_.recData >= 8; }, std::chrono::seconds(15));
+    AudioStopRecord();
+    runFor([&] { return window_.recClosed > 0; }, std::chrono::seconds(5));
+    ASSERT_EQ(window_.recClosed, 1);
+    const Bytes file = readFile(target);
+    ASSERT_GT(file.size(), 46u);
+    const Sound s = analyse(Bytes(file.begin() + 46, file.end()), 44100, 1);
+    EXPECT_NEAR(s.pitch, 440, 5);
+    EXPECT_GT(s.seconds, 0.7);
+    EXPECT_GT(s.peak, 3000);
+}
+
+}  // namespace
