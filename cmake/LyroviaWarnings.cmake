@@ -1,5 +1,10 @@
 # Warnings for every target of the project; errors in CI.
-add_compile_options(-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+add_compile_options(-Wall -Wextra -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wshadow=local>)
+else()
+    add_compile_options(-Wshadow-uncaptured-local)
+endif()
 if(LYROVIA_WERROR)
     add_compile_options(-Werror)
 endif()

@@ -16,9 +16,11 @@ TlyricList* AppendLyric(std::uint32_t tick, const std::string& text, TlyricList*
 }
 
 void FreeLyricList(TlyricList* first) {
+    // Freeing the tail of a list leaves the nodes before it a whole list. Only the first node given can
+    // have a live predecessor: every later one's predecessor is freed by then and must not be touched.
+    if (first && first->previous && first->previous->next == first) first->previous->next = nullptr;
     while (first) {
         TlyricList* next = first->next;
-        if (first->previous && first->previous->next == first) first->previous->next = nullptr;
         delete first;
         first = next;
     }

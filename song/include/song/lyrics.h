@@ -47,7 +47,9 @@ std::uint16_t LyricDivision();
 // Walks a Standard MIDI file once. mode is compared with ".KAR" and ".MID" without regard to case (any
 // other mode extracts no lyrics). songTempo: beats per minute (120 unless track 0 sets one).
 // endOfTracksOffset: the file offset just past the last track chunk, set only on success.
-// Returns the first node of the lyric list, or nullptr when there is none or a check fails.
+// Returns the first node of the lyric list, or nullptr when there is none or a check fails. A file is
+// refused whole (no list, no offset) when an event runs past the end of its track or when it declares more
+// tracks than the table holds.
 TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int& songTempo,
                           std::uint32_t& endOfTracksOffset);
 

@@ -17,7 +17,9 @@ enum Mp3LyricsCode : int {
 };
 
 // Reads the lyrics into a list whose node times are seconds. True when a block was read. list receives
-// the first node (or nullptr); resultCode one of the codes above.
+// the first node (or nullptr); resultCode one of the codes above (0 after a block was read). A version-2
+// block that is there but unreadable gives kMp3LyricsReadFailed at once; any other version-2 failure sends
+// the search on to a version-1 block, whose code is the one reported.
 bool ReadMp3Lyrics(const std::string& path, TlyricList*& list, int& resultCode);
 
 }  // namespace lyrovia::song

@@ -1,0 +1,277 @@
+// The lyric extraction: one walk over a Standard MIDI file that yields the lyric list, the song tempo,
+// the track information table and the offset where the MIDI data ends.
+#include "song/lyrics.h"
+
+#include "byte_cursor.h"
+#include "input_file.h"
+#include "lyric_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace lyrovia::song {
+
+namespace {
+
+std::array<trackInfo, kTrackInfoCount> gTrackInfo;
+std::uint16_t gLyricDivision = 96;
+
+enum class LyricMode { karaoke, lyric, none };
+
+LyricMode modeFrom(const std::string& mode) {
+    if (equalsIgnoringCase(mode, ".KAR")) return LyricMode::karaoke;
+    if (equalsIgnoringCase(mode, ".MID")) return LyricMode::lyric;
+    return LyricMode::none;
+}
+
+constexpr std::size_t kTrackTextLimit = 252;
+constexpr std::size_t kTrackStringLimit = 255;
+
+std::string firstChars(const std::uint8_t* data, std::size_t n, std::size_t limit) {
+    return std::string(reinterpret_cast<const char*>(data), n < limit ? n : limit);
+}
+
+// Denominators are written out in full, whatever power of two a (possibly corrupt) event names.
+std::string powerOfTwo(std::uint8_t exponent) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", std::ldexp(1.0, exponent));
+    return buffer;
+}
+
+class LyricWalk {
+public:
+    LyricWalk(LyricMode mode, int& songTempo) : mode_(mode), songTempo_(songTempo) {}
+    ~LyricWalk() { FreeLyricList(first_); }
+
+    // Walks one track's events; false when an event runs past the end of the data.
+    bool walkTrack(int track, ByteCursor& cursor);
+
+    // Hands the list over to the caller.
+    TlyricList* release() {
+        TlyricList* first = first_;
+        first_ = last_ = nullptr;
+        return first;
+    }
+
+private:
+    void append(std::uint32_t tick, const std::string& text) {
+        last_ = AppendLyric(tick, text, last_);
+        if (!first_) first_ = last_;
+    }
+    void programChange(int track, std::uint8_t status, std::uint8_t program);
+    void meta(int track, std::uint32_t tick, std::uint8_t type, const std::uint8_t* data, std::size_t n);
+    void karaokeText(std::uint32_t tick, const std::uint8_t* data, std::size_t n);
+    void lyric(std::uint32_t tick, const std::uint8_t* data, std::size_t n);
+    void trackInformation(int track, std::uint8_t type, const std::uint8_t* data, std::size_t n);
+
+    LyricMode mode_;
+    int& songTempo_;
+    TlyricList* first_ = nullptr;
+    TlyricList* last_ = nullptr;
+    // Karaoke files repeat a line in both text tracks; only the first text at a tick counts, across both.
+    std::uint32_t lastKaraokeTick_ = 0;
+    // Carried from one track into the next, as the file is read as one stream.
+    std::uint8_t runningStatus_ = 0;
+};
+
+bool LyricWalk::walkTrack(int track, ByteCursor& cursor) {
+    std::uint32_t tick = 0;
+    while (!cursor.atEnd()) {
+        auto delta = cursor.vlq();
+        if (!delta) return false;
+        tick += *delta;
+        auto first = cursor.u8();
+        if (!first) return false;
+        const std::uint8_t status = *first;
+        if (status >= 0xC0 && status <= 0xCF) {
+            auto program = cursor.u8();
+            if (!program) return false;
+            runningStatus_ = status;
+            programChange(track, status, *program);
+        } else if (status == 0xF0) {
+            if (!cursor.skipThroughF7()) return false;
+        } else if (status == 0xF1 || status == 0xF3) {
+            if (!cursor.skip(1)) return false;
+        } else if (status == 0xF2) {
+            if (!cursor.skip(2)) return false;
+        } else if (status == 0xF6 || status == 0xF8 || (status >= 0xFA && status <= 0xFC) || status == 0xFE) {
+            // no data bytes
+        } else if (status == 0xFF) {
+            auto type = cursor.u8();
+            if (!type) return false;
+            auto length = cursor.vlq();
+            if (!length || cursor.remaining() < *length) return false;
+            const std::uint8_t* data = cursor.here();
+            cursor.skip(*length);
+            meta(track, tick, *type, data, *length);
+        } else if (status >= 0x80) {
+            runningStatus_ = status;
+            if (!cursor.skip((status & 0xF0) == 0xD0 ? 1 : 2)) return false;
+        } else {
+            // Running status: the byte just read is the first data byte. A program change sent this way is
+            // one byte long like any other, or the rest of the track would be read out of step.
+            const std::uint8_t kind = runningStatus_ & 0xF0;
+            if (kind == 0xC0) {
+                programChange(track, runningStatus_, status);
+            } else if (kind != 0xD0) {
+                if (!cursor.skip(1)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void LyricWalk::programChange(int track, std::uint8_t status, std::uint8_t program) {
+    trackInfo& info = gTrackInfo[std::size_t(track)];
+    if (info.currentProgram == 255) {
+        info.initialProgram = program;
+        info.currentProgram = program;
+        info.channel = status & 0x0F;
+    } else {
+        info.severalPrograms = true;
+    }
+}
+
+void LyricWalk::meta(int track, std::uint32_t tick, std::uint8_t type, const std::uint8_t* data,
+                     std::size_t n) {
+    if (type == 0x01 && mode_ == LyricMode::karaoke) {
+        if (track == 1 || track == 2) karaokeText(tick, data, n);
+        return;
+    }
+    if (type == 0x05 && mode_ == LyricMode::lyric) {
+        if (tick > 0 && n > 0) lyric(tick, data, n);
+        return;
+    }
+    trackInformation(track, type, data, n);
+}
+
+void LyricWalk::karaokeText(std::uint32_t tick, const std::uint8_t* data, std::size_t n) {
+    if (tick == 0) return;
+    if (tick > lastKaraokeTick_ && n > 0) {
+        std::string syllable;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = char(data[i]);
+            if (c == '/' || c == '\\')
+                append(tick, "/");
+            else
+                syllable += c;
+            dropHiddenMarker(syllable);
+        }
+        // Texts holding "@" describe the file (title, author, language), they are not sung.
+        if (syllable.find('@') == std::string::npos) append(tick, syllable);
+    }
+    lastKaraokeTick_ = tick;
+}
+
+void LyricWalk::lyric(std::uint32_t tick, const std::uint8_t* data, std::size_t n) {
+    std::string syllable;
+    for (std::size_t i = 0; i < n; ++i) {
+        syllable += char(data[i]);
+        dropHiddenMarker(syllable);
+    }
+    append(tick, syllable);
+}
+
+void LyricWalk::trackInformation(int track, std::uint8_t type, const std::uint8_t* data, std::size_t n) {
+    trackInfo& info = gTrackInfo[std::size_t(track)];
+    switch (type) {
+    case 0x00:
+        for (std::size_t i = 0; i < n; ++i)
+            info.sequence = std::uint16_t(info.sequence + data[i]);
+        break;
+    case 0x01: {
+        std::string text = firstChars(data, n, kTrackTextLimit);
+        if (info.text.size() + text.size() < kTrackTextLimit) {
+            if (!info.text.empty()) info.text += "\r\n\t";
+            info.text += text;
+        }
+        break;
+    }
+    case 0x02:
+        info.copyright = firstChars(data, n, kTrackStringLimit);
+        break;
+    case 0x03:
+        info.name = firstChars(data, n, kTrackStringLimit);
+        break;
+    case 0x51:
+        // A tempo needs its three bytes; a shorter event would take them from whatever follows it.
+        if (track == 0 && n >= 3) {
+            const std::uint32_t microseconds =
+                std::uint32_t(data[0]) << 16 | std::uint32_t(data[1]) << 8 | data[2];
+            if (microseconds != 0) songTempo_ = int(60000000u / microseconds);
+        }
+        break;
+    case 0x58:
+        if (n >= 2) info.timeSignature = std::to_string(data[0]) + "/" + powerOfTwo(data[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+bool isTag(const std::vector<std::uint8_t>& bytes, const char* tag) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
+}
+
+std::uint32_t bigEndian(const std::uint8_t* p, int n) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < n; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+}  // namespace
+
+std::array<trackInfo, kTrackInfoCount>& TrackInfoTable() { return gTrackInfo; }
+
+std::uint16_t LyricDivision() { return gLyricDivision; }
+
+TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int& songTempo,
+                          std::uint32_t& endOfTracksOffset) {
+    songTempo = 120;
+    InputFile file(path);
+    if (!file.isOpen()) return nullptr;
+
+    std::vector<std::uint8_t> bytes;
+    // "MThd", the header length, format, track count and division; header bytes beyond six are not
+    // skipped, so such a file fails at its first track id.
+    if (!file.readExactly(0, 14, bytes) || !isTag(bytes, "MThd")) return nullptr;
+    if (bigEndian(&bytes[4], 4) < 6) return nullptr;
+    const std::uint8_t formatLow = bytes[9];
+    const std::uint16_t trackCount = std::uint16_t(bigEndian(&bytes[10], 2));
+    const std::uint8_t trackCountLow = trackCount & 0xFF;
+    if (formatLow == 0 && trackCountLow > 1) return nullptr;
+    // The table has one record per track: a file declaring more is refused rather than half read.
+    if (trackCountLow == 0 || trackCount > kTrackInfoCount) return nullptr;
+
+    std::uint16_t division = std::uint16_t(bigEndian(&bytes[12], 2));
+    if (division < 24) division = 96;
+    gLyricDivision = division;
+    if (division >= 0x8000) return nullptr;  // time-code timing has no ticks per quarter note
+
+    gTrackInfo.fill(trackInfo{});
+
+    LyricWalk walk(modeFrom(mode), songTempo);
+    std::uint64_t offset = 14;
+    for (int track = 0; track < trackCountLow; ++track) {
+        if (!file.readExactly(offset, 8, bytes) || !isTag(bytes, "MTrk")) return nullptr;
+        const std::uint32_t length = bigEndian(&bytes[4], 4);
+        offset += 8;
+        if (length > file.size() - offset || !file.readExactly(offset, length, bytes)) return nullptr;
+        offset += length;
+        ByteCursor cursor(bytes.data(), bytes.size());
+        if (!walk.walkTrack(track, cursor)) return nullptr;
+    }
+    if (offset > UINT32_MAX) return nullptr;
+
+    const trackInfo& first = gTrackInfo[0];
+    for (trackInfo& info : gTrackInfo) {
+        if (info.copyright.empty()) info.copyright = first.copyright;
+        if (info.timeSignature.empty()) info.timeSignature = first.timeSignature;
+    }
+    endOfTracksOffset = std::uint32_t(offset);
+    return walk.release();
+}
+
+}  // namespace lyrovia::song
