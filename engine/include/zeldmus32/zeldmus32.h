@@ -37,8 +37,8 @@ typedef int32_t ZEL_RESULT;
 #define ZEL_PATH_CHARS 260
 
 /* Window messages posted to the message window. */
-#define WM_ZEL_PROGRAM 0x040A   /* wParam PChannel, lParam program 0-127 */
-#define WM_ZEL_NOTE 0x040B      /* wParam MIDI channel 0-15, lParam MIDI note number */
+#define WM_ZEL_PROGRAM 0x040A /* wParam PChannel, lParam program 0-127 */
+#define WM_ZEL_NOTE 0x040B    /* wParam MIDI channel 0-15, lParam MIDI note number */
 #define WM_ZEL_STARTED 0x040C
 #define WM_ZEL_ABORTED 0x040D
 #define WM_ZEL_PAUSED 0x040E
@@ -63,8 +63,9 @@ ZEL_EXPORT ZEL_RESULT zelSetPlaybackDevice(ZEL_HANDLE handle, const char* descri
 ZEL_EXPORT ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* description, ZEL_BOOL* software);
 
 /* Starts, restarts or resumes a song. Blocks while a new song loads. */
-ZEL_EXPORT ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, const int16_t* volumes,
-                              const uint16_t* instruments, double tempo, ZEL_BOOL capture, const char* waveFile);
+ZEL_EXPORT ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition,
+                              const int16_t* volumes, const uint16_t* instruments, double tempo,
+                              ZEL_BOOL capture, const char* waveFile);
 ZEL_EXPORT ZEL_RESULT zelPause(ZEL_HANDLE handle);
 ZEL_EXPORT ZEL_RESULT zelResetPaused(ZEL_HANDLE handle);
 ZEL_EXPORT ZEL_RESULT zelStop(ZEL_HANDLE handle);
