@@ -72,4 +72,4 @@ ZEL_RESULT zelSetTimingDisplayMode(ZEL_HANDLE handle, int32_t mode) {
     return ZEL_OK;
 }
 
-} // extern "C"
+}  // extern "C"

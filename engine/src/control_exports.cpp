@@ -17,7 +17,7 @@ music::PMsgPtr immediateMessage(music::Performance& perf, std::uint32_t type, st
     return m;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -40,7 +40,7 @@ ZEL_RESULT zelSetTransposition(ZEL_HANDLE handle, int16_t semitones) {
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_OK;
     for (std::uint32_t pch = 0; pch < ZEL_MAX_TRACKS; ++pch) {
-        if (pch == 9) continue; // the drum channel
+        if (pch == 9) continue;  // the drum channel
         auto m = immediateMessage(*perf, music::PMSGT_TRANSPOSE, pch);
         m->transposition = semitones;
         m->mergeIndex = 0;
@@ -113,4 +113,4 @@ ZEL_RESULT zelSendNoteMessage(ZEL_HANDLE handle, int32_t pchannel, uint8_t note,
     return perf->sendPMsg(std::move(m)) ? ZEL_OK : ZEL_FAILED;
 }
 
-} // extern "C"
+}  // extern "C"

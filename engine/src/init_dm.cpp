@@ -44,11 +44,13 @@ bool findOwnModule() {
     return dladdr(reinterpret_cast<void*>(&instrumentSegmentResource), &info) != 0 && info.dli_fname;
 }
 
-} // namespace
+}  // namespace
 
 void initDM(ZelEngine& engine) {
     if (engine.manager) {
+        // Segments refer to the performance they were loaded into: they go before it does.
         engine.songSegment.reset();
+        engine.instrumentSegment.reset();
         engine.manager.reset();
     }
     engine.manager = std::make_unique<MusicManager>();

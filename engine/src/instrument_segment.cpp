@@ -15,16 +15,14 @@ void varLen(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void meta(std::vector<std::uint8_t>& track, std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    track.push_back(0); // delta time
+    track.push_back(0);  // delta time
     track.push_back(0xFF);
     track.push_back(type);
     varLen(track, static_cast<std::uint32_t>(data.size()));
     track.insert(track.end(), data.begin(), data.end());
 }
 
-std::vector<std::uint8_t> text(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+std::vector<std::uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
 
 void appendTrack(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& track) {
     const auto n = static_cast<std::uint32_t>(track.size());
@@ -39,9 +37,9 @@ std::vector<std::uint8_t> build() {
     std::vector<std::uint8_t> conductor;
     meta(conductor, 0x02, text("Version 1.0"));
     meta(conductor, 0x03, text("Instrument Set"));
-    meta(conductor, 0x54, {0, 0, 0, 0, 0});    // SMPTE offset zero
-    meta(conductor, 0x58, {4, 2, 24, 8});      // 4/4, 24 clocks per click, 8 32nds per quarter
-    meta(conductor, 0x51, {0x07, 0xC9, 0xD1}); // 510 417 microseconds per quarter note
+    meta(conductor, 0x54, {0, 0, 0, 0, 0});     // SMPTE offset zero
+    meta(conductor, 0x58, {4, 2, 24, 8});       // 4/4, 24 clocks per click, 8 32nds per quarter
+    meta(conductor, 0x51, {0x07, 0xC9, 0xD1});  // 510 417 microseconds per quarter note
     meta(conductor, 0x2F, {});
     appendTrack(file, conductor);
     for (int n = 1; n <= 8; ++n) {
@@ -58,7 +56,7 @@ std::vector<std::uint8_t> build() {
     return file;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::uint8_t>& instrumentSegmentResource() {
     static const std::vector<std::uint8_t> bytes = build();

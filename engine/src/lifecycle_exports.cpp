@@ -120,4 +120,4 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     return ZEL_OK;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -15,7 +15,7 @@ wrap(LoadResult result, LoadStatus& status,
     status = LoadStatus::Ok;
     return make(std::make_shared<const Segment>(std::move(*result.segment)));
 }
-} // namespace
+}  // namespace
 
 std::unique_ptr<MusicSegment> MusicSegment::fromFile(Performance& perf, const std::string& path,
                                                      LoadStatus& status) {
@@ -32,9 +32,7 @@ MusicSegment::fromMemory(Performance& perf, const std::vector<std::uint8_t>& byt
                 });
 }
 
-MusicSegment::~MusicSegment() {
-    if (perf_.isPlaying(segment_.get())) perf_.stop(segment_.get());
-}
+MusicSegment::~MusicSegment() = default;
 
 bool MusicSegment::download() {
     downloaded_ = perf_.download(*segment_);
@@ -46,15 +44,11 @@ bool MusicSegment::play() {
     return perf_.playSegment(segment_, startPoint_) != nullptr;
 }
 
-void MusicSegment::stop() {
-    perf_.stop(segment_.get());
-}
+void MusicSegment::stop() { perf_.stop(segment_.get()); }
 
 bool MusicSegment::setRepeats(int repeats) {
     // Songs play once; the runtime has no looping of its own.
     return repeats == 0;
 }
 
-bool MusicSegment::isPlaying() {
-    return perf_.isPlaying(segment_.get());
-}
+bool MusicSegment::isPlaying() { return perf_.isPlaying(segment_.get()); }

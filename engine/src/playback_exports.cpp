@@ -142,4 +142,4 @@ ZEL_RESULT zelIsPlaying(ZEL_HANDLE handle, ZEL_BOOL* playing) {
     return ZEL_FAILED;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -27,8 +27,8 @@ std::uint32_t code(std::uint32_t major, std::uint32_t minor, char letter) {
 
 struct Row {
     const char* file;
-    FileVersion min4; // the minimum for files of major version 4 (or the only one)
-    FileVersion min5; // for files of major version 5 and later; all zero = same as min4
+    FileVersion min4;  // the minimum for files of major version 4 (or the only one)
+    FileVersion min5;  // for files of major version 5 and later; all zero = same as min4
     std::uint32_t version;
 };
 
@@ -62,7 +62,7 @@ std::optional<std::uint32_t> versionFromDiagnostics(const lyrovia::music::Diagno
     return *ma * 65536 + *mi * 256 + letterIndex(le->empty() ? '\0' : le->front());
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FileVersion> fileVersionFromBytes(const std::uint8_t* data, std::size_t size) {
     // VS_FIXEDFILEINFO: signature, structure version, file version (most then least significant).
