@@ -208,10 +208,11 @@ int main(int argc, char** argv) {
         }
         if (now >= nextReport) {
             nextReport += 1.0;
-            int32_t minutes = 0, seconds = 0, position = 0, percent = 0;
+            // The engine writes nothing while no song state sounds (before the start, after the end).
+            int32_t minutes = 0, seconds = 0, position = -1, percent = 0;
             const ZEL_RESULT t = zelGetTime(engine, &minutes, &seconds, &position);
             zelGetProgress(engine, &percent);
-            if (t == ZEL_OK)
+            if (t == ZEL_OK && position >= 0)
                 std::printf("[%8.3f] time %d:%02d position %d progress %d%%\n", now, minutes, seconds,
                             position, percent);
         }
