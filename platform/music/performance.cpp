@@ -461,6 +461,9 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_MIDI:
         switch (m.status & 0xF0) {
         case 0xB0:
+            // Bank selects would make the synth load instruments outside the resident GM set on the
+            // render thread; the song keeps its GM programs instead.
+            if (m.byte1 == 0 || m.byte1 == 32) return;
             e.type = RenderEventType::Control;
             break;
         case 0xE0:

@@ -63,9 +63,9 @@ SynthPort::SynthPort(double sampleRate, int channels) {
         synth_ = nullptr;
         return;
     }
-    // The default instruments every channel starts with.
+    // The default piano and every drum kit: a kit chosen later must not be read from disk while playing.
     pin(0, 0);
-    pin(128, 0);
+    for (int kit = 0; kit < 128; ++kit) pin(128, kit);
 }
 
 SynthPort::~SynthPort() {
