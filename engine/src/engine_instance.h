@@ -1,0 +1,69 @@
+// The engine instance behind a handle, and the library-wide state.
+#pragma once
+
+#include "engine/include/zeldmus32/zeldmus32.h"
+#include "engine/src/music_manager.h"
+#include "platform/messages/messages.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ChannelTool;
+
+struct ZelEngine {
+    std::optional<std::string> songFile; // created at the first zelPlay
+    std::unique_ptr<MusicManager> manager;
+    std::unique_ptr<MusicSegment> songSegment;
+    std::unique_ptr<MusicSegment> instrumentSegment;
+    std::shared_ptr<ChannelTool> tool;
+    std::int8_t transposition = 0;
+    // Read by the channel tool on the sequencer thread while the exports write them: single aligned
+    // 16-bit values, so a reader sees the old entry or the new one.
+    std::unique_ptr<std::atomic<std::int16_t>[]> volumes;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> instruments;
+    double tempo = 1.0;
+    std::int32_t masterVolume = 0;
+    bool firstStartPending = false;
+    lyrovia::music::MusicTime resumePoint = 0;
+    std::int64_t duration = 0;
+    lyrovia::music::MusicTime length = 0;
+    std::int32_t timingMode = 0;
+    std::atomic<lyrovia::messages::Handle> window{0};
+    bool paused = false;
+    std::optional<std::string> waveFile;
+    std::atomic<bool> captureActive{false};
+
+    void post(std::uint32_t message, lyrovia::messages::WParam wparam = 0,
+              lyrovia::messages::LParam lparam = 0) {
+        lyrovia::messages::postMessage(window.load(), message, wparam, lparam);
+    }
+    // The performance, when it was initialised.
+    lyrovia::music::Performance* performance() const {
+        return manager && manager->performance->initialized() ? manager->performance.get() : nullptr;
+    }
+};
+
+// Library-wide: the output device chosen by zelSetPlaybackDevice, and whether the latest
+// initialisation of any instance produced a working music interface.
+struct LibraryState {
+    std::string selectedDevice;
+    bool musicInterface = false;
+};
+LibraryState& library();
+
+// The texts handed to the engine's step trace; that routine writes nothing.
+inline void stepTrace(const char*) {}
+
+// Runs on instance creation and for every new song: builds the performance and starts the song.
+void initDM(ZelEngine& engine);
+// Stops and releases everything of the current song and performance.
+void cleanUp(ZelEngine& engine);
+
+// Capture to wave hooks (the capture effect on the audio path's buffer).
+void activateSaveAsWave(ZelEngine& engine);
+void deactivateSaveAsWave(ZelEngine& engine);
+
+// The song position (music time from the song's start); false when no segment state is playing.
+bool songPosition(ZelEngine& engine, lyrovia::music::MusicTime& position);

@@ -1,0 +1,104 @@
+// The engine on the virtual audio device in real time: the device's sample clock drives the song.
+#include "engine/include/zeldmus32/zeldmus32.h"
+#include "platform/audio/virtual_backend.h"
+#include "platform/messages/message_box.h"
+#include "platform/messages/messages.h"
+#include "platform/music/soundfont.h"
+#include "platform/music/tests/midi_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using namespace lyrovia;
+using music::testing::TrackBuilder;
+
+namespace {
+
+struct EngineOnDevice : ::testing::Test {
+    static void SetUpTestSuite() { ::setenv("LYROVIA_AUDIO", "virtual", 1); }
+    void SetUp() override {
+        music::setSoundfontSetting("/usr/share/sounds/sf2/TimGM6mb.sf2");
+        (void)audio::backend();
+        device = audio::VirtualBackend::active();
+        ASSERT_NE(device, nullptr);
+        device->setDevices({"Virtual Output", "Second Card"}, {"Virtual Input"});
+        device->clearOutputs();
+        path = (std::filesystem::temp_directory_path() / ("zeldev-" + std::to_string(::getpid()) + ".mid"))
+                   .string();
+        queue = messages::MessageQueue::create();
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+
+    // Calls zelProcessMessage every 100 ms, as the main window does, until `until` arrives.
+    std::vector<std::uint32_t> runUntil(ZEL_HANDLE h, std::uint32_t until, std::chrono::seconds limit) {
+        std::vector<std::uint32_t> ids;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            zelProcessMessage(h);
+            messages::Message m;
+            bool done = false;
+            while (queue->take(m)) {
+                if (m.id == WM_ZEL_NOTE || m.id == WM_ZEL_PROGRAM) continue;
+                ids.push_back(m.id);
+                done = done || m.id == until;
+            }
+            if (done) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ids;
+    }
+
+    audio::VirtualBackend* device = nullptr;
+    std::string path;
+    std::shared_ptr<messages::MessageQueue> queue;
+};
+
+}  // namespace
+
+TEST_F(EngineOnDevice, ASongPlaysToItsEndInRealTime) {
+    TrackBuilder t;
+    t.event(0, {0xC0, 0}).note(0, 0, 60, 110, 96).note(0, 0, 64, 110, 96).end();  // one second
+    music::testing::writeFile(path, music::testing::smf(0, 96, {t}));
+    ZEL_HANDLE h = zelInit(queue->handle());
+    ASSERT_NE(h, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(zelPlay(h, path.c_str(), 0, nullptr, nullptr, 1.0, 0, nullptr), ZEL_OK);
+    const auto ids = runUntil(h, WM_ZEL_ENDED, std::chrono::seconds(10));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{WM_ZEL_PLAYING, WM_ZEL_STARTED, WM_ZEL_STARTED, WM_ZEL_PLAYING,
+                                               WM_ZEL_ENDED}));
+    EXPECT_GT(seconds, 0.9);  // it took the song's own time, not less
+    int32_t minutes = -1, secs = -1;
+    EXPECT_EQ(zelGetFileDuration(h, &minutes, &secs), ZEL_OK);
+    EXPECT_EQ(minutes * 60 + secs, 1);
+    zelCloseDown(h);
+
+    // What the device received: the song, not silence.
+    const auto outputs = device->outputs();
+    ASSERT_FALSE(outputs.empty());
+    const auto& bytes = outputs.back().bytes;
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        peak = std::max(peak, std::abs(int(std::int16_t(bytes[i] | bytes[i + 1] << 8))));
+    EXPECT_GT(peak, 1000);
+}
+
+TEST_F(EngineOnDevice, TheChosenCardIsOpenedAndNoCardGivesTheErrorBox) {
+    zelSetPlaybackDevice(nullptr, "second card");
+    ZEL_HANDLE h = zelInit(queue->handle());
+    ASSERT_NE(h, nullptr);
+    zelCloseDown(h);
+    ASSERT_FALSE(device->outputs().empty());
+    EXPECT_EQ(device->outputs().back().device, 1);
+
+    device->setDevices({}, {"Virtual Input"});
+    messages::ScriptedPresenter boxes;
+    h = zelInit(queue->handle());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    zelCloseDown(h);
+}

@@ -1,0 +1,160 @@
+// The engine through the real SDL backend to a private PulseAudio server: the song is read back from
+// the null sink's monitor.
+#include "engine/include/zeldmus32/zeldmus32.h"
+#include "platform/audio/audio_stream.h"
+#include "platform/messages/message_box.h"
+#include "platform/messages/messages.h"
+#include "platform/music/soundfont.h"
+#include "platform/music/tests/midi_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+using namespace lyrovia;
+
+namespace {
+
+const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
+
+pid_t spawn(const std::vector<std::string>& args, const char* in = nullptr, const char* out = nullptr) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in) posix_spawn_file_actions_addopen(&actions, 0, in, O_RDONLY, 0);
+    if (out) posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    waitFor(pid);
+}
+
+class EngineOnSdl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("LYROVIA_AUDIO", "sdl", 1);
+        if (!std::getenv("PULSE_SERVER")) {
+            if (::access("/usr/bin/pulseaudio", X_OK) != 0) {
+                skip_ = "pulseaudio is not installed: no sound server to play to";
+                return;
+            }
+            char tmpl[] = "/tmp/lyrovia-engine-pulse-XXXXXX";
+            serverDir_ = ::mkdtemp(tmpl);
+            const pid_t p =
+                spawn({"sh", kPulseDir + "/pulse-server.sh", "start", serverDir_}, nullptr, "/dev/null");
+            if (p < 0 || waitFor(p) != 0) {
+                failure_ = "the private PulseAudio server did not start; see " + serverDir_ + "/server.log";
+                return;
+            }
+            ::setenv("PULSE_SERVER", ("unix:" + serverDir_ + "/native").c_str(), 1);
+            startedServer_ = true;
+        }
+        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    }
+    static void TearDownTestSuite() {
+        if (!startedServer_) return;
+        const pid_t p = spawn({"sh", kPulseDir + "/pulse-server.sh", "stop", serverDir_});
+        if (p > 0) waitFor(p);
+        std::error_code ignored;
+        std::filesystem::remove_all(serverDir_, ignored);
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_TRUE(failure_.empty()) << failure_;
+        ASSERT_STREQ(audio::backend().name(), "sdl");
+        music::setSoundfontSetting("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    }
+    static inline std::string skip_, failure_, serverDir_;
+    static inline bool startedServer_ = false;
+};
+
+}  // namespace
+
+TEST_F(EngineOnSdl, ASongArrivesAtTheSinkAtItsPitchAndLength) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zelsdl-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string song = (dir / "a440.mid").string();
+    const std::string captured = (dir / "sink.raw").string();
+    music::testing::TrackBuilder t;
+    t.event(0, {0xC0, 80}).note(0, 0, 69, 120, 192).end();  // square lead, A 440, one second
+    music::testing::writeFile(song, music::testing::smf(0, 96, {t}));
+
+    // A second stream keeps the null sink consuming from the start.
+    const pid_t keeper = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
+                                "--channels=2", "--device=lyrovia_sink"},
+                               "/dev/zero");
+    const pid_t reader = spawn(
+        {"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=lyrovia_sink.monitor"},
+        nullptr, captured.c_str());
+    ASSERT_GT(keeper, 0);
+    ASSERT_GT(reader, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    messages::ScriptedPresenter boxes;
+    auto queue = messages::MessageQueue::create();
+    ZEL_HANDLE engine = zelInit(queue->handle());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(zelPlay(engine, song.c_str(), 0, nullptr, nullptr, 1.0, 0, nullptr), ZEL_OK);
+    std::vector<std::uint32_t> ids;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        zelProcessMessage(engine);
+        messages::Message m;
+        while (queue->take(m))
+            if (m.id != WM_ZEL_NOTE && m.id != WM_ZEL_PROGRAM) {
+                ids.push_back(m.id);
+                ended = ended || m.id == WM_ZEL_ENDED;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    zelCloseDown(engine);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    stop(reader);
+    stop(keeper);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{WM_ZEL_PLAYING, WM_ZEL_STARTED, WM_ZEL_STARTED, WM_ZEL_PLAYING,
+                                               WM_ZEL_ENDED}));
+
+    std::ifstream in(captured, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> left;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+        left.push_back(std::int16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8) / 32768.0f);
+    std::size_t first = left.size(), last = 0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (std::abs(left[i]) > 0.01f) first = std::min(first, i), last = i;
+    ASSERT_LT(first, last) << "nothing arrived at the sink";
+    const double seconds = double(last - first) / 44100;
+    EXPECT_GT(seconds, 0.9);  // the note, then its release
+    EXPECT_LT(seconds, 2.5);
+    const std::vector<float> middle(left.begin() + long(first) + 11025, left.begin() + long(first) + 33075);
+    EXPECT_NEAR(music::testing::dominantFrequency(middle, 44100), 440.0, 5.0);
+    std::filesystem::remove_all(dir);
+}

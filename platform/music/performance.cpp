@@ -1,0 +1,587 @@
+#include "platform/music/performance.h"
+
+#include "platform/music/renderer.h"
+#include "platform/music/synth_port.h"
+#include "platform/music/timeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+namespace lyrovia::music {
+
+namespace {
+constexpr std::uint64_t kDeviceLeadFrames = 2048;    // a segment starts this far ahead of what sounds
+constexpr std::uint64_t kDeviceHorizonFrames = 4096; // the sequencer queues this far ahead
+constexpr auto kSequencerPeriod = std::chrono::milliseconds(5);
+constexpr int kMaxMessagesPerPump = 200000;
+} // namespace
+
+Performance::Performance() : timeline_(std::make_unique<Timeline>()) {}
+
+Performance::~Performance() {
+    closeDown();
+}
+
+InitResult Performance::initAudio(int pchannels, const std::string& deviceDescription) {
+    closeDown();
+    std::lock_guard lock(mutex_);
+    pchannels_ = std::clamp(pchannels, 1, kMaxPChannels);
+    const audio::PcmFormat format{44100, 2, 16};
+    sampleRate_ = format.sampleRate;
+    port_ = std::make_unique<SynthPort>(sampleRate_, kMaxPChannels);
+    if (!port_->synth()) {
+        initError_ = port_->error();
+        port_.reset();
+        return InitResult::NoSynth;
+    }
+    renderer_ = std::make_unique<Renderer>(port_->synth(), format);
+    OutputProvider& provider = outputProvider();
+    const int device = deviceDescription.empty() ? -1 : findDevice(provider.devices(), deviceDescription);
+    Renderer* renderer = renderer_.get();
+    stream_ = provider.open(
+        device, format, [renderer](std::uint8_t* out, std::size_t bytes) { renderer->render(out, bytes); },
+        [this](std::uint64_t untilFrame) { pump(untilFrame); });
+    if (!stream_) {
+        initError_ = "No audio output device could be opened";
+        renderer_.reset();
+        port_.reset();
+        return InitResult::NoDriver;
+    }
+    initError_.clear();
+    timeline_ = std::make_unique<Timeline>();
+    audioPath_ = std::make_unique<AudioPath>(*renderer_, format);
+    transpose_.assign(static_cast<std::size_t>(pchannels_), 0);
+    leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
+    stream_->start();
+    streamStarted_ = true;
+    if (!stream_->stepped()) {
+        quit_ = false;
+        sequencer_ = std::thread([this] { sequencerLoop(); });
+    }
+    return InitResult::Ok;
+}
+
+void Performance::closeDown() {
+    if (sequencer_.joinable()) {
+        {
+            std::lock_guard lock(wakeMutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        sequencer_.join();
+    }
+    std::lock_guard pumpLock(pumpMutex_);
+    std::lock_guard lock(mutex_);
+    if (stream_) {
+        stream_->stop();
+        stream_.reset();
+    }
+    streamStarted_ = false;
+    audioPath_.reset();
+    if (renderer_) renderer_->collectRetired(true);
+    renderer_.reset();
+    port_.reset();
+    primary_.reset();
+    outbox_.clear();
+    noteOffs_.clear();
+    planned_.clear();
+    ready_.clear();
+}
+
+void Performance::sequencerLoop() {
+    std::unique_lock lock(wakeMutex_);
+    while (!quit_) {
+        lock.unlock();
+        pump(renderer_->framesRendered() + kDeviceHorizonFrames);
+        lock.lock();
+        wake_.wait_for(lock, kSequencerPeriod, [this] { return quit_; });
+    }
+}
+
+void Performance::insertTool(ToolGraph& graph, std::shared_ptr<Tool> tool, std::size_t position) {
+    std::lock_guard lock(mutex_);
+    graph.insertTool(std::move(tool), position);
+}
+
+void Performance::removeTool(ToolGraph& graph, const Tool* tool) {
+    std::lock_guard lock(mutex_);
+    graph.removeTool(tool);
+}
+
+bool Performance::download(const Segment& segment) {
+    std::lock_guard lock(mutex_);
+    if (!port_) return false;
+    // The synth is the render thread's while it plays: pause the stream around the change.
+    if (streamStarted_) stream_->stop();
+    port_->download(segment);
+    if (streamStarted_) stream_->start();
+    return true;
+}
+
+ReferenceTime Performance::nowRef() const {
+    if (!renderer_) return 0;
+    return static_cast<ReferenceTime>(
+        std::llround(static_cast<double>(renderer_->framesRendered()) * kReferencePerSecond / sampleRate_));
+}
+
+std::uint64_t Performance::frameAt(ReferenceTime ref) const {
+    if (ref <= 0) return 0;
+    return static_cast<std::uint64_t>(
+        std::llround(static_cast<double>(ref) * sampleRate_ / kReferencePerSecond));
+}
+
+std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<const Segment> segment,
+                                                             MusicTime startPoint) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_ || !segment) return nullptr;
+    if (primary_ && !primary_->stopped) stopState(*primary_, true);
+
+    const std::uint64_t startFrame = renderer_->framesRendered() + leadFrames_;
+    const ReferenceTime startRef = static_cast<ReferenceTime>(
+        std::llround(static_cast<double>(startFrame) * kReferencePerSecond / sampleRate_));
+    const double startMusic =
+        std::ceil(std::max(timeline_->musicAt(startRef), timeline_->musicAt(queuedUntil_)));
+
+    auto state = std::make_shared<SegmentState>();
+    state->id = nextStateId_++;
+    state->segment = segment;
+    state->startPoint = std::clamp<MusicTime>(startPoint, 0, std::max<MusicTime>(segment->length, 0));
+    state->startTime = static_cast<MusicTime>(startMusic);
+    state->endTime = state->startTime + (segment->length - state->startPoint);
+    timeline_->setTempoAt(state->startTime, segment->tempoAt(state->startPoint));
+
+    const auto& events = segment->events;
+    nextEvent_ = static_cast<std::size_t>(
+        std::lower_bound(events.begin(), events.end(), state->startPoint,
+                         [](const SegmentEvent& e, MusicTime t) { return e.time < t; }) -
+        events.begin());
+    nextTempo_ = static_cast<std::size_t>(
+        std::upper_bound(segment->tempoMap.begin(), segment->tempoMap.end(), state->startPoint,
+                         [](MusicTime t, const TempoChange& c) { return t < c.time; }) -
+        segment->tempoMap.begin());
+
+    // Starting inside the song: the programs and controllers in effect at the start point come first.
+    std::map<std::pair<int, int>, const SegmentEvent*> chase;
+    for (std::size_t i = 0; i < nextEvent_; ++i) {
+        const SegmentEvent& e = events[i];
+        if (e.kind == SegmentEventKind::Patch) chase[{e.pchannel, -1}] = &e;
+        if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) chase[{e.pchannel, e.data1}] = &e;
+        if (e.kind == SegmentEventKind::Midi && e.status == 0xE0) chase[{e.pchannel, 128}] = &e;
+    }
+    primary_ = state;
+    for (const auto& [key, e] : chase)
+        outbox_.push_back(messageFromEvent(*state, *e, state->startTime));
+
+    if (notifySegments_) {
+        planned_.push_back({NotificationOption::SegStart, state->id, state->startTime});
+        planned_.push_back({NotificationOption::SegEnd, state->id, state->endTime});
+        std::stable_sort(planned_.begin(), planned_.end(),
+                         [](const Notification& a, const Notification& b) { return a.time < b.time; });
+    }
+    return state;
+}
+
+void Performance::stopState(SegmentState& state, bool notify) {
+    if (state.stopped) return;
+    // Whatever was due before the stop is still reported.
+    promoteNotifications(timeline_->musicAt(nowRef()));
+    state.stopped = true;
+    const std::uint64_t now = renderer_ ? renderer_->framesRendered() : 0;
+    RenderEvent flush;
+    flush.frame = now;
+    flush.type = RenderEventType::FlushSegment;
+    flush.segment = state.id;
+    pushRender(flush);
+    std::vector<NoteOff> kept;
+    for (const auto& off : noteOffs_) {
+        if (off.segment != state.id) {
+            kept.push_back(off);
+            continue;
+        }
+        RenderEvent e;
+        e.frame = now;
+        e.type = RenderEventType::NoteOff;
+        e.channel = off.channel;
+        e.data1 = off.key;
+        pushRender(e);
+    }
+    noteOffs_ = std::move(kept);
+    std::make_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
+    // A held sustain pedal would keep the song's last notes ringing.
+    for (int ch = 0; ch < std::min(pchannels_, 16); ++ch) {
+        RenderEvent e;
+        e.frame = now;
+        e.type = RenderEventType::Control;
+        e.channel = static_cast<std::uint8_t>(ch);
+        e.data1 = 64;
+        pushRender(e);
+    }
+    std::erase_if(outbox_, [&](const PMsgPtr& m) { return m->segmentStateId == state.id; });
+    const double nowMusic = timeline_->musicAt(nowRef());
+    std::erase_if(planned_, [&](const Notification& n) { return n.segmentStateId == state.id; });
+    if (notify && notifySegments_ && nowMusic < state.endTime)
+        ready_.push_back({NotificationOption::SegAbort, state.id, static_cast<MusicTime>(nowMusic)});
+}
+
+void Performance::stop(const Segment* segment) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_) return;
+    if (primary_ && (!segment || primary_->segment.get() == segment)) stopState(*primary_, true);
+    if (!segment) {
+        const std::uint64_t now = renderer_->framesRendered();
+        for (const auto& off : noteOffs_) {
+            RenderEvent e;
+            e.frame = now;
+            e.type = RenderEventType::NoteOff;
+            e.channel = off.channel;
+            e.data1 = off.key;
+            pushRender(e);
+        }
+        noteOffs_.clear();
+        outbox_.clear();
+        RenderEvent all;
+        all.frame = now;
+        all.type = RenderEventType::AllNotesOff;
+        all.channel = 0xFF;
+        pushRender(all);
+    }
+}
+
+bool Performance::isPlaying(const Segment* segment) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_ || !primary_ || primary_->stopped) return false;
+    if (segment && primary_->segment.get() != segment) return false;
+    return timeline_->musicAt(nowRef()) < primary_->endTime;
+}
+
+std::shared_ptr<const SegmentState> Performance::segmentStateAt(MusicTime time) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_ || !primary_ || primary_->stopped) return nullptr;
+    if (time < primary_->startTime || time >= primary_->endTime) return nullptr;
+    return primary_;
+}
+
+MusicTime Performance::time() {
+    std::lock_guard lock(mutex_);
+    return static_cast<MusicTime>(std::floor(timeline_->musicAt(nowRef())));
+}
+
+ReferenceTime Performance::referenceTime() {
+    std::lock_guard lock(mutex_);
+    return nowRef();
+}
+
+ReferenceTime Performance::musicToReference(MusicTime time) {
+    std::lock_guard lock(mutex_);
+    return timeline_->referenceAt(time);
+}
+
+MusicTime Performance::referenceToMusic(ReferenceTime time) {
+    std::lock_guard lock(mutex_);
+    return static_cast<MusicTime>(std::floor(timeline_->musicAt(time)));
+}
+
+void Performance::addSegmentNotifications() {
+    std::lock_guard lock(mutex_);
+    notifySegments_ = true;
+}
+
+void Performance::promoteNotifications(double nowMusic) {
+    std::size_t due = 0;
+    while (due < planned_.size() && planned_[due].time <= nowMusic)
+        ++due;
+    for (std::size_t i = 0; i < due; ++i)
+        ready_.push_back(planned_[i]);
+    planned_.erase(planned_.begin(), planned_.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+bool Performance::nextNotification(Notification& out) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_) return false;
+    promoteNotifications(timeline_->musicAt(nowRef()));
+    if (ready_.empty()) return false;
+    out = ready_.front();
+    ready_.pop_front();
+    return true;
+}
+
+void Performance::setMasterTempo(float factor) {
+    std::lock_guard lock(mutex_);
+    if (!(factor >= 0.01f && factor <= 100.0f)) return;
+    masterTempo_ = factor;
+    // What is queued already keeps its frames; the new rate starts where the queue ends.
+    timeline_->setFactorAt(std::max(nowRef(), queuedUntil_), factor);
+}
+
+float Performance::masterTempo() {
+    std::lock_guard lock(mutex_);
+    return masterTempo_;
+}
+
+void Performance::setMasterVolume(std::int32_t hundredthsDb) {
+    std::lock_guard lock(mutex_);
+    masterVolume_ = std::clamp(hundredthsDb, -10000, 2000);
+    if (renderer_) renderer_->setMasterGain(gainOfHundredthsDb(masterVolume_));
+}
+
+std::int32_t Performance::masterVolume() {
+    std::lock_guard lock(mutex_);
+    return masterVolume_;
+}
+
+PMsgPtr Performance::allocPMsg(std::uint32_t size) {
+    auto message = std::make_unique<PMsg>();
+    message->size = size;
+    return message;
+}
+
+PMsgPtr Performance::clonePMsg(const PMsg& message) {
+    return std::make_unique<PMsg>(message);
+}
+
+bool Performance::sendPMsg(PMsgPtr message) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_ || !message) return false;
+    outbox_.push_back(std::move(message));
+    return true;
+}
+
+bool Performance::pchannelInfo(std::uint32_t pchannel, int& midiChannel) const {
+    if (pchannel >= static_cast<std::uint32_t>(pchannels_)) return false;
+    midiChannel = midiChannelOf(pchannel);
+    return true;
+}
+
+void Performance::setOutputTap(OutputTap tap) {
+    std::lock_guard lock(mutex_);
+    tap_ = std::move(tap);
+}
+
+PMsgPtr Performance::messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at) {
+    auto m = allocPMsg(e.kind == SegmentEventKind::Note ? 80 : 64);
+    m->musicTime = at;
+    m->flags = PMSGF_MUSICTIME;
+    m->pchannel = e.pchannel;
+    m->segmentStateId = state.id;
+    switch (e.kind) {
+    case SegmentEventKind::Note:
+        m->type = PMSGT_NOTE;
+        m->midiValue = e.data1;
+        m->musicValue = e.data1;
+        m->velocity = e.data2;
+        m->duration = e.duration;
+        m->noteFlags = NOTEF_NOTEON;
+        break;
+    case SegmentEventKind::Midi:
+        m->type = PMSGT_MIDI;
+        m->status = e.status;
+        m->byte1 = e.data1;
+        m->byte2 = e.data2;
+        break;
+    case SegmentEventKind::Patch:
+        m->type = PMSGT_PATCH;
+        m->instrument = e.data1;
+        break;
+    case SegmentEventKind::Sysex:
+        m->type = PMSGT_SYSEX;
+        m->sysex.assign(state.segment->sysexData.begin() + e.sysexOffset,
+                        state.segment->sysexData.begin() + e.sysexOffset + e.sysexLength);
+        break;
+    }
+    // Song events pass the audio path's tools first.
+    if (audioPath_) audioPath_->graph().stampPMsg(*m);
+    return m;
+}
+
+bool Performance::pushRender(const RenderEvent& e) {
+    return renderer_ && renderer_->ring().push(e);
+}
+
+void Performance::runMessage(PMsgPtr message, std::uint64_t nowFrame) {
+    for (int guard = 0; guard < 64; ++guard) {
+        ToolGraph* graph = message->graph;
+        if (!graph) break;
+        if (message->toolIndex < 0) graph->stampPMsg(*message);
+        if (message->toolIndex >= static_cast<int>(graph->size())) {
+            // Past the audio path's tools the message goes through the performance's own graph.
+            if (audioPath_ && graph == &audioPath_->graph()) {
+                message->graph = &graph_;
+                message->toolIndex = -1;
+                continue;
+            }
+            break;
+        }
+        const int before = message->toolIndex;
+        Tool* tool = graph->toolAt(before);
+        if (tool->process(*this, *message) == ToolResult::Free) return;
+        if (message->graph == graph && message->toolIndex == before) graph->stampPMsg(*message);
+    }
+    output(*message, nowFrame);
+}
+
+void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
+    if (m.pchannel >= static_cast<std::uint32_t>(pchannels_)) return;
+    ReferenceTime ref;
+    double music;
+    if (m.flags & PMSGF_REFTIME) {
+        ref = m.referenceTime;
+        music = timeline_->musicAt(ref);
+    } else {
+        music = m.musicTime;
+        ref = timeline_->referenceAt(music);
+    }
+    std::uint64_t frame = frameAt(ref);
+    if (frame < nowFrame) {
+        frame = nowFrame;
+        music = std::max(music, timeline_->musicAt(nowRef()));
+    }
+    if (tap_) tap_(m);
+
+    RenderEvent e;
+    e.frame = frame;
+    e.segment = m.segmentStateId;
+    e.channel = static_cast<std::uint8_t>(m.pchannel);
+    switch (m.type) {
+    case PMSGT_NOTE: {
+        if (!(m.noteFlags & NOTEF_NOTEON) || m.velocity == 0) return;
+        int key = m.midiValue;
+        if (!isDrumPChannel(m.pchannel)) key += transpose_[m.pchannel];
+        if (key < 0 || key > 127) return;
+        e.type = RenderEventType::NoteOn;
+        e.data1 = static_cast<std::uint8_t>(key);
+        e.data2 = std::min<std::uint8_t>(m.velocity, 127);
+        if (!pushRender(e)) return;
+        const MusicTime end = static_cast<MusicTime>(std::ceil(music)) + std::max<MusicTime>(m.duration, 1);
+        noteOffs_.push_back({end, m.segmentStateId, e.channel, e.data1});
+        std::push_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
+        return;
+    }
+    case PMSGT_MIDI:
+        switch (m.status & 0xF0) {
+        case 0xB0:
+            // Bank selects would make the synth load instruments outside the resident GM set on the
+            // render thread; the song keeps its GM programs instead.
+            if (m.byte1 == 0 || m.byte1 == 32) return;
+            e.type = RenderEventType::Control;
+            break;
+        case 0xE0:
+            e.type = RenderEventType::PitchBend;
+            e.value14 = static_cast<std::uint16_t>((m.byte1 & 0x7F) | (m.byte2 & 0x7F) << 7);
+            break;
+        case 0xD0:
+            e.type = RenderEventType::ChannelPressure;
+            break;
+        case 0xA0:
+            e.type = RenderEventType::KeyPressure;
+            break;
+        case 0x90:
+            e.type = m.byte2 ? RenderEventType::NoteOn : RenderEventType::NoteOff;
+            break;
+        case 0x80:
+            e.type = RenderEventType::NoteOff;
+            break;
+        default:
+            return;
+        }
+        e.data1 = m.byte1 & 0x7F;
+        e.data2 = m.byte2 & 0x7F;
+        pushRender(e);
+        return;
+    case PMSGT_PATCH:
+        e.type = RenderEventType::Program;
+        e.data1 = m.instrument & 0x7F;
+        pushRender(e);
+        return;
+    case PMSGT_TRANSPOSE:
+        transpose_[m.pchannel] = m.transposition;
+        return;
+    case PMSGT_SYSEX: {
+        std::size_t from = (!m.sysex.empty() && m.sysex.front() == 0xF0) ? 1 : 0;
+        std::size_t to = m.sysex.size();
+        if (to > from && m.sysex[to - 1] == 0xF7) --to;
+        if (to <= from || to - from > RenderEvent::kMaxSysex) return;
+        e.type = RenderEventType::Sysex;
+        e.sysexLength = static_cast<std::uint8_t>(to - from);
+        std::copy(m.sysex.begin() + static_cast<std::ptrdiff_t>(from),
+                  m.sysex.begin() + static_cast<std::ptrdiff_t>(to), e.sysex);
+        pushRender(e);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Performance::pump(std::uint64_t untilFrame) {
+    std::lock_guard pumpLock(pumpMutex_);
+    std::lock_guard lock(mutex_);
+    if (!renderer_) return;
+    const std::uint64_t nowFrame = renderer_->framesRendered();
+    const ReferenceTime until = static_cast<ReferenceTime>(
+        std::llround(static_cast<double>(untilFrame) * kReferencePerSecond / sampleRate_));
+    promoteNotifications(timeline_->musicAt(nowRef()));
+    // A message due exactly at `until` sounds in the next block, not this one.
+    auto due = [&](double music) { return timeline_->referenceAt(music) < until; };
+
+    for (int count = 0; count < kMaxMessagesPerPump; ++count) {
+        // Leave room for a message and what its tools send.
+        if (renderer_->ring().freeSlots() < 64) break;
+        // Messages sent by tools and callers first: copies follow the message they were made from.
+        auto sent = std::find_if(outbox_.begin(), outbox_.end(), [&](const PMsgPtr& m) {
+            if (m->flags & PMSGF_REFTIME) return m->referenceTime < until;
+            return due(m->musicTime);
+        });
+        if (sent != outbox_.end()) {
+            PMsgPtr m = std::move(*sent);
+            outbox_.erase(sent);
+            runMessage(std::move(m), nowFrame);
+            continue;
+        }
+
+        // The earliest of: the song's next tempo change, its next event, the next note to switch off.
+        double bestTime = 0;
+        int best = -1;
+        SegmentState* state = primary_ && !primary_->stopped ? primary_.get() : nullptr;
+        const Segment* seg = state ? state->segment.get() : nullptr;
+        auto consider = [&](double t, int which) {
+            if (best < 0 || t < bestTime) {
+                bestTime = t;
+                best = which;
+            }
+        };
+        if (seg && nextTempo_ < seg->tempoMap.size()) {
+            const double t = state->startTime + (seg->tempoMap[nextTempo_].time - state->startPoint);
+            if (t < state->endTime) consider(t, 0);
+        }
+        if (seg && nextEvent_ < seg->events.size()) {
+            const double t = state->startTime + (seg->events[nextEvent_].time - state->startPoint);
+            if (t <= state->endTime) consider(t, 1);
+        }
+        if (!noteOffs_.empty()) consider(noteOffs_.front().time, 2);
+        if (best < 0 || !due(bestTime)) break;
+
+        if (best == 0) {
+            timeline_->setTempoAt(bestTime, seg->tempoMap[nextTempo_].microsPerQuarter);
+            ++nextTempo_;
+        } else if (best == 1) {
+            const SegmentEvent& e = seg->events[nextEvent_++];
+            runMessage(messageFromEvent(*state, e, static_cast<MusicTime>(bestTime)), nowFrame);
+        } else {
+            std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
+            const NoteOff off = noteOffs_.back();
+            noteOffs_.pop_back();
+            RenderEvent e;
+            e.frame = std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame);
+            e.type = RenderEventType::NoteOff;
+            e.channel = off.channel;
+            e.data1 = off.key;
+            pushRender(e);
+        }
+    }
+    queuedUntil_ = std::max(queuedUntil_, until);
+    if (renderer_) renderer_->collectRetired(false);
+}
+
+} // namespace lyrovia::music

@@ -1,0 +1,171 @@
+// A performance: plays segments on one software-synth port through an output, with PChannels, a
+// master tempo factor and master volume, performance messages that pass tool graphs at queue time,
+// segment states, and notifications that the owner polls.
+//
+// Control side: every public member, from any one thread at a time (they lock a mutex of the
+// performance; none is real-time safe). A sequencer thread (or the owner of a stepped output) queues
+// messages ahead of the render thread and calls the tools; the render thread only reads the ring.
+#pragma once
+
+#include "platform/music/audio_path.h"
+#include "platform/music/diagnostics.h"
+#include "platform/music/output.h"
+#include "platform/music/pmsg.h"
+#include "platform/music/segment.h"
+#include "platform/music/tool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lyrovia::music {
+
+class Renderer;
+class SynthPort;
+class Timeline;
+
+enum class NotificationOption : std::uint32_t {
+    SegStart = 0,
+    SegEnd = 1,
+    SegAlmostEnd = 2,
+    SegLoop = 3,
+    SegAbort = 4
+};
+
+struct Notification {
+    NotificationOption option = NotificationOption::SegStart;
+    std::uint32_t segmentStateId = 0;
+    MusicTime time = 0;
+};
+
+struct SegmentState {
+    std::uint32_t id = 0;
+    std::shared_ptr<const Segment> segment;
+    MusicTime startTime = 0;  // performance music time at which the segment's start point sounds
+    MusicTime startPoint = 0; // the segment's own time it started from
+    MusicTime endTime = 0;    // performance music time of its end
+    bool stopped = false;
+};
+
+enum class InitResult { Ok, NoDriver, NoSynth };
+
+class Performance {
+public:
+    Performance();
+    ~Performance();
+    Performance(const Performance&) = delete;
+    Performance& operator=(const Performance&) = delete;
+
+    // Opens the synth and the output device whose description matches (the default device when none
+    // matches or the description is empty). NoDriver: no output device could be opened.
+    InitResult initAudio(int pchannels, const std::string& deviceDescription);
+    bool initialized() const { return renderer_ != nullptr; }
+    const std::string& initError() const { return initError_; }
+    void closeDown();
+
+    AudioPath* defaultAudioPath() { return audioPath_.get(); }
+    ToolGraph& graph() { return graph_; }
+    // Changes a graph of this performance (its own or an audio path's) safely against the sequencer.
+    void insertTool(ToolGraph& graph, std::shared_ptr<Tool> tool, std::size_t position = 0);
+    void removeTool(ToolGraph& graph, const Tool* tool);
+    int pchannelCount() const { return pchannels_; }
+
+    // Makes the segment's instruments resident (briefly stopping the output if it runs).
+    bool download(const Segment& segment);
+
+    // Plays a segment as the primary one from `startPoint`, as soon as possible; a primary segment
+    // still playing is stopped first. Null when the performance is not initialised.
+    std::shared_ptr<const SegmentState> playSegment(std::shared_ptr<const Segment> segment,
+                                                    MusicTime startPoint);
+    // Stops the segment's states (null: everything), at once.
+    void stop(const Segment* segment);
+    bool isPlaying(const Segment* segment);
+    // The primary segment state sounding at a music time, or null.
+    std::shared_ptr<const SegmentState> segmentStateAt(MusicTime time);
+
+    MusicTime time();
+    ReferenceTime referenceTime();
+    ReferenceTime musicToReference(MusicTime time);
+    MusicTime referenceToMusic(ReferenceTime time);
+
+    void addSegmentNotifications();
+    bool nextNotification(Notification& out);
+
+    void setMasterTempo(float factor);
+    float masterTempo();
+    void setMasterVolume(std::int32_t hundredthsDb);
+    std::int32_t masterVolume();
+
+    PMsgPtr allocPMsg(std::uint32_t size);
+    PMsgPtr clonePMsg(const PMsg& message);
+    // Sends a stamped message: its next tool sees it when it is queued. False when not initialised.
+    bool sendPMsg(PMsgPtr message);
+    // The MIDI channel a PChannel plays on; false for a PChannel the performance does not have.
+    bool pchannelInfo(std::uint32_t pchannel, int& midiChannel) const;
+
+    // Queues everything due before `untilFrame`. Sequencer thread or the stepped output's owner.
+    void pump(std::uint64_t untilFrame);
+    // Called for every message as it leaves the graphs for the synth (sequencer thread). For tests
+    // and tools that watch what is played.
+    using OutputTap = std::function<void(const PMsg&)>;
+    void setOutputTap(OutputTap tap);
+
+private:
+    struct NoteOff {
+        MusicTime time;
+        std::uint32_t segment;
+        std::uint8_t channel;
+        std::uint8_t key;
+        bool operator>(const NoteOff& o) const { return time > o.time; }
+    };
+    ReferenceTime nowRef() const;
+    std::uint64_t frameAt(ReferenceTime ref) const;
+    void promoteNotifications(double nowMusic);
+    void runMessage(PMsgPtr message, std::uint64_t nowFrame);
+    void output(const PMsg& message, std::uint64_t nowFrame);
+    bool pushRender(const struct RenderEvent& e);
+    void stopState(SegmentState& state, bool notify);
+    PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
+    void sequencerLoop();
+
+    std::recursive_mutex mutex_;
+    std::mutex pumpMutex_;
+    int pchannels_ = 0;
+    std::string initError_;
+    std::unique_ptr<SynthPort> port_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<OutputStream> stream_;
+    bool streamStarted_ = false;
+    std::unique_ptr<Timeline> timeline_;
+    std::unique_ptr<AudioPath> audioPath_;
+    ToolGraph graph_;
+    double sampleRate_ = 44100.0;
+    std::uint64_t leadFrames_ = 0;
+
+    std::shared_ptr<SegmentState> primary_;
+    std::size_t nextEvent_ = 0;
+    std::size_t nextTempo_ = 0;
+    ReferenceTime queuedUntil_ = 0;
+    std::deque<PMsgPtr> outbox_;
+    std::vector<NoteOff> noteOffs_; // a min-heap on time
+    std::vector<std::int16_t> transpose_;
+    std::uint32_t nextStateId_ = 1;
+    bool notifySegments_ = false;
+    std::vector<Notification> planned_; // by time, not yet due
+    std::deque<Notification> ready_;
+    float masterTempo_ = 1.0f;
+    std::int32_t masterVolume_ = 0;
+    OutputTap tap_;
+
+    std::thread sequencer_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+};
+
+} // namespace lyrovia::music

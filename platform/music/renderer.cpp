@@ -1,0 +1,164 @@
+#include "platform/music/renderer.h"
+
+#include "platform/levels/software_levels.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lyrovia::music {
+
+Renderer::Renderer(fluid_synth_t* synth, const audio::PcmFormat& format)
+    : synth_(synth), format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+    pending_.reserve(kRingCapacity);
+    retired_.reserve(16);
+}
+
+Renderer::~Renderer() {
+    delete effects_.load();
+    for (auto& r : retired_)
+        delete r.chain;
+}
+
+void Renderer::setEffects(std::unique_ptr<EffectChain> chain) {
+    EffectChain* old = effects_.exchange(chain.release(), std::memory_order_acq_rel);
+    if (old) retired_.push_back({old, blocks_.load()});
+}
+
+void Renderer::collectRetired(bool renderStopped) {
+    const std::uint64_t now = blocks_.load();
+    std::erase_if(retired_, [&](const Retired& r) {
+        if (!renderStopped && now <= r.blocksAtRetire) return false;
+        delete r.chain;
+        return true;
+    });
+}
+
+void Renderer::render(std::uint8_t* out, std::size_t bytes) {
+    const std::size_t frameBytes = format_.bytesPerFrame();
+    std::size_t frames = bytes / frameBytes;
+    auto* samples = reinterpret_cast<std::int16_t*>(out);
+    while (frames > 0) {
+        const std::size_t n = std::min(frames, kMaxBlock);
+        renderBlock(samples, n);
+        samples += n * format_.channels;
+        frames -= n;
+    }
+    blocks_.fetch_add(1);
+}
+
+void Renderer::drainRing(std::uint64_t blockEnd) {
+    (void)blockEnd;
+    RenderEvent e;
+    while (pending_.size() < pending_.capacity() && ring_.peek(e)) {
+        ring_.drop();
+        if (e.type == RenderEventType::FlushSegment) {
+            std::erase_if(pending_, [&](const RenderEvent& p) { return p.segment == e.segment; });
+            continue;
+        }
+        // Events mostly arrive in frame order; insert after every event of the same or an earlier frame.
+        auto at = std::upper_bound(pending_.begin(), pending_.end(), e.frame,
+                                   [](std::uint64_t f, const RenderEvent& p) { return f < p.frame; });
+        pending_.insert(at, e);
+    }
+}
+
+void Renderer::apply(const RenderEvent& e) {
+    const int ch = e.channel;
+    switch (e.type) {
+    case RenderEventType::NoteOn:
+        fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+        break;
+    case RenderEventType::NoteOff:
+        fluid_synth_noteoff(synth_, ch, e.data1);
+        break;
+    case RenderEventType::Control:
+        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        break;
+    case RenderEventType::Program:
+        fluid_synth_program_change(synth_, ch, e.data1);
+        break;
+    case RenderEventType::PitchBend:
+        fluid_synth_pitch_bend(synth_, ch, e.value14);
+        break;
+    case RenderEventType::ChannelPressure:
+        fluid_synth_channel_pressure(synth_, ch, e.data1);
+        break;
+    case RenderEventType::KeyPressure:
+        fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+        break;
+    case RenderEventType::Sysex:
+        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(e.sysex), e.sysexLength, nullptr, nullptr,
+                          nullptr, 0);
+        break;
+    case RenderEventType::AllNotesOff:
+        fluid_synth_all_notes_off(synth_, e.channel == 0xFF ? -1 : ch);
+        break;
+    case RenderEventType::FlushSegment:
+        break;
+    }
+}
+
+void Renderer::synthesize(std::size_t from, std::size_t to) {
+    if (to > from)
+        fluid_synth_write_float(synth_, static_cast<int>(to - from), left_.data(), static_cast<int>(from), 1,
+                                right_.data(), static_cast<int>(from), 1);
+}
+
+void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
+    const std::uint64_t start = frames_.load(std::memory_order_relaxed);
+    const std::uint64_t end = start + frames;
+    drainRing(end);
+
+    // Each command takes effect at its own frame within the block; late ones at the block's start.
+    std::size_t cursor = 0;
+    std::size_t used = 0;
+    while (used < pending_.size() && pending_[used].frame < end) {
+        const RenderEvent& e = pending_[used];
+        const std::size_t offset = e.frame > start ? static_cast<std::size_t>(e.frame - start) : 0;
+        if (offset > cursor) {
+            synthesize(cursor, offset);
+            cursor = offset;
+        }
+        apply(e);
+        ++used;
+    }
+    synthesize(cursor, frames);
+    if (used) pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+
+    const float master = masterGain_.load(std::memory_order_relaxed);
+    const int channels = format_.channels;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float l = left_[i] * master, r = right_[i] * master;
+        auto toPcm = [](float v) {
+            const float s = std::nearbyint(v * 32767.0f);
+            return static_cast<std::int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+        };
+        if (channels == 1) {
+            out[i] = toPcm(0.5f * (l + r));
+        } else {
+            out[i * channels] = toPcm(l);
+            out[i * channels + 1] = toPcm(r);
+            for (int c = 2; c < channels; ++c)
+                out[i * channels + c] = 0;
+        }
+    }
+
+    if (EffectChain* chain = effects_.load(std::memory_order_acquire))
+        for (auto& effect : chain->effects)
+            effect->process(out, frames);
+
+    const float gain =
+        bufferGain_.load(std::memory_order_relaxed) * levels::effectiveGain(levels::SoftwareLine::Synth);
+    if (gain != 1.0f) {
+        const std::size_t count = frames * static_cast<std::size_t>(channels);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] =
+                static_cast<std::int16_t>(std::clamp(std::nearbyint(out[i] * gain), -32768.0f, 32767.0f));
+    }
+    frames_.store(end, std::memory_order_release);
+}
+
+} // namespace lyrovia::music
