@@ -1,6 +1,5 @@
-// Texts in songs are bytes in no declared encoding. These turn them into valid UTF-8 for output: valid
-// UTF-8 sequences pass unchanged and every other byte is read as Windows-1252, the code page such songs
-// were mostly written in.
+// Song texts for output, read the way the lyrics panel reads them (valid UTF-8 as is, anything else as
+// Windows-1252), with control characters escaped.
 #pragma once
 
 #include <string>
