@@ -1,6 +1,7 @@
 // ZELWAVE through the real SDL backend, against a private PulseAudio server: a null sink read back from
 // its monitor, and a sine source as the microphone.
 #include "platform/audio/audio_stream.h"
+#include "platform/audio/tests/pulse/child_process.h"
 #include "platform/messages/message_box.h"
 #include "wave/tests/wave_fixture.h"
 
@@ -24,48 +25,14 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 using namespace wavetest;
 using lyrovia::audio::makePcmFormat;
 
+using lyrovia::testing::onPath;
+using lyrovia::testing::spawn;
+using lyrovia::testing::stop;
+using lyrovia::testing::waitFor;
+
 namespace {
 
 const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
-
-bool onPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= all.size();) {
-        const std::size_t end = std::min(all.find(':', start), all.size());
-        if (::access((all.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Starts a program without a shell; stdin and stdout optionally from/to files.
-pid_t spawn(const std::vector<std::string>& args, const char* in = nullptr, const char* out = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in) posix_spawn_file_actions_addopen(&actions, 0, in, O_RDONLY, 0);
-    if (out) posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    waitFor(pid);
-}
 
 // Rising zero crossings per second of one channel of 16-bit PCM, over the part that is not silent.
 struct Sound {

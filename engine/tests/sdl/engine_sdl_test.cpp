@@ -2,6 +2,7 @@
 // the null sink's monitor.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/audio/audio_stream.h"
+#include "platform/audio/tests/pulse/child_process.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/soundfont.h"
@@ -24,36 +25,13 @@ extern char** environ;
 
 using namespace lyrovia;
 
+using lyrovia::testing::spawn;
+using lyrovia::testing::stop;
+using lyrovia::testing::waitFor;
+
 namespace {
 
 const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
-
-pid_t spawn(const std::vector<std::string>& args, const char* in = nullptr, const char* out = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in) posix_spawn_file_actions_addopen(&actions, 0, in, O_RDONLY, 0);
-    if (out) posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    waitFor(pid);
-}
 
 class EngineOnSdl : public ::testing::Test {
 protected:

@@ -1,0 +1,60 @@
+// Starting and stopping helper programs (the private sound server, parec, pactl) from the device tests,
+// without a shell.
+#pragma once
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace lyrovia::testing {
+
+inline bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= all.size();) {
+        const std::size_t end = std::min(all.find(':', start), all.size());
+        if (::access((all.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts a program; stdin and stdout optionally from/to files. -1 when it cannot be started.
+inline pid_t spawn(const std::vector<std::string>& args, const char* in = nullptr,
+                   const char* out = nullptr) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in) posix_spawn_file_actions_addopen(&actions, 0, in, O_RDONLY, 0);
+    if (out) posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status of a child, -1 when it did not exit normally.
+inline int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    waitFor(pid);
+}
+
+}  // namespace lyrovia::testing
