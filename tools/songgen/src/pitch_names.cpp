@@ -57,7 +57,7 @@ std::optional<int> parsePitch(std::string_view name) {
         ++pos;
     }
     auto octave = parseNumber(name.substr(pos));
-    if (!octave) return std::nullopt;
+    if (!octave || *octave < -1 || *octave > 9) return std::nullopt;  // MIDI keys span octaves -1 to 9
     int key = (*octave + 1) * 12 + semitone;
     if (key < 0 || key > 127) return std::nullopt;
     return key;

@@ -26,6 +26,8 @@ TEST(SongDescription, FaultsNameTheirLineAndWhatIsWrong) {
         {"unknown directive", kHead + "tempi 2 90\n", 5, "unknown directive \"tempi\""},
         {"bar check", kHead + "track M\nchannel 1\nnotes r:1 C4:2:la |\n", 7, "bar check failed"},
         {"not a pitch", kHead + "track M\nchannel 1\nnotes H4:1:la\n", 7, "\"H4\" is not a pitch"},
+        {"octave far out of range", kHead + "track M\nchannel 1\nnotes D1374117808:1:la\n", 7,
+         "is not a pitch"},
         {"duration off the tick grid", kHead + "track M\nchannel 1\nnotes C4:1/7:la\n", 7,
          "not a whole number"},
         {"syllable at tick 0", kHead + "track M\nchannel 1\nnotes C4:1:la\n", 7, "tick 0"},
