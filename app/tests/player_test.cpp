@@ -145,6 +145,8 @@ TEST_F(PlayerTest, PlayMovesTheLyricsPauseHoldsThemAndStopResets) {
     EXPECT_FALSE(w->PlayButton->ownEnabled());
     EXPECT_TRUE(w->StopButton->ownEnabled());
     EXPECT_FALSE(w->Open1->isEnabled());
+    // Past the engine's own start notice, which a pause must not race.
+    pause(300);
 
     w->PauseButtonClick();
     ASSERT_TRUE(waitFor([&] { return !w->state().Playing && w->state().Paused; }));
@@ -243,7 +245,13 @@ TEST_F(PlayerTest, ScreenshotOfTheWindowPlayingTheDemo) {
     auto w = openWindow(kDemo);
     w->resize(960, 520);
     w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->LyricBox1->tickCount() > 400; }));
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    // Forward skips the four bars of introduction, so the picture shows a syllable being sung.
+    w->FForwardButtonClick();
+    const int division = w->state().SongDivision;
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->LyricBox1->tickCount() > 17 * division; }));
+    pause(500);
     const QImage shot = w->grab().toImage();
     EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window.png"));
     w->StopButtonClick();
