@@ -188,6 +188,20 @@ TEST_F(PlayerTest, TheEndOfTheSongPutsTheControlsBack) {
     EXPECT_TRUE(waitFor([&] { return w->state().Playing; }));
 }
 
+TEST_F(PlayerTest, ClosingWhileASongPlaysAsksFirst) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    boxes_.answerNext(messages::IDNO);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"Are you sure, you want to quit ?"});
+    EXPECT_EQ(boxes_.shown()[0].flags, messages::MB_YESNO | messages::MB_ICONQUESTION);
+    EXPECT_TRUE(w->state().Playing);
+    boxes_.answerNext(messages::IDYES);
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->state().Playing);
+}
+
 TEST(RecentFiles, NewestFirstWithoutDuplicates) {
     struct Case {
         RecentFiles before;
