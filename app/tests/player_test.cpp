@@ -5,6 +5,7 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/recent_files.h"
+#include "app/tests/gui_test_support.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
@@ -167,6 +168,26 @@ TEST_F(PlayerTest, PlayMovesTheLyricsPauseHoldsThemAndStopResets) {
     EXPECT_FALSE(w->PauseButton->ownEnabled());
     EXPECT_TRUE(w->Open1->isEnabled());
     EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(PlayerTest, AHeldProgressKnobStaysPutAndItsReleaseSeeks) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    TCoolSliderH* slider = w->PlaybackProgress;
+    const QPoint middle(slider->width() / 2, slider->height() / 2);
+    testing::mouse(slider, QEvent::MouseButtonPress, Qt::LeftButton, middle);
+    const int held = slider->position();
+    ASSERT_GT(held, 30);
+    pause(300);
+    EXPECT_EQ(slider->position(), held);
+    testing::mouse(slider, QEvent::MouseButtonRelease, Qt::LeftButton, middle);
+    // Half of a 42-bar song lies well past bar 15.
+    const int division = w->state().SongDivision;
+    EXPECT_TRUE(waitFor([&] { return w->LyricBox1->tickCount() > 15 * 4 * division; }));
+    EXPECT_TRUE(waitFor([&] { return std::abs(slider->position() - held) <= 3; }));
+    w->StopButtonClick();
 }
 
 TEST_F(PlayerTest, TheEndOfTheSongPutsTheControlsBack) {
