@@ -161,9 +161,26 @@ void TQuillon::buildControls() {
     auto* lyricCol = new QVBoxLayout(LyricPanel);
     lyricCol->setContentsMargins(0, 0, 0, 0);
     lyricCol->setSpacing(0);
-    auto* bar = new QLabel("  LYRICS", LyricPanel);
+    auto* bar = new QWidget(LyricPanel);
+    bar->setObjectName("LyricsBar");
     bar->setFixedHeight(22);
-    bar->setStyleSheet("background: black; color: #9AA3AD; font-size: 8pt; letter-spacing: 2px;");
+    bar->setStyleSheet("#LyricsBar { background: black; }");
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 1, 2, 1);
+    barRow->setSpacing(2);
+    auto* barTitle = new QLabel("LYRICS", bar);
+    barTitle->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 2px;");
+    barRow->addWidget(barTitle);
+    barRow->addStretch();
+    DemagnifyButton = new TSimpleBmpButton(skin::Glyph::Minus, bar);
+    MagnifyButton = new TSimpleBmpButton(skin::Glyph::Plus, bar);
+    DemagnifyButton->setToolTip("Smaller lyrics");
+    MagnifyButton->setToolTip("Larger lyrics");
+    for (TSimpleBmpButton* b : {DemagnifyButton, MagnifyButton}) {
+        b->setFixedSize(20, 20);
+        b->setOwnEnabled(false);
+        barRow->addWidget(b);
+    }
     lyricCol->addWidget(bar);
     LyricBox1 = new TLyricBox(LyricPanel);
     LyricBox1->setMinimumSize(433, 260);
@@ -182,6 +199,8 @@ void TQuillon::buildControls() {
     connect(OpenButton, &TBmpButton::OnClick, this, [this] {
         if (OpenButton->ownEnabled()) Open1Click();
     });
+    connect(MagnifyButton, &TBmpButton::OnClick, this, &TQuillon::MagnifyButtonClick);
+    connect(DemagnifyButton, &TBmpButton::OnClick, this, &TQuillon::DemagnifyButtonClick);
     connect(PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
     connect(TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         HintLabel->setText(QString("Tempo: %1").arg(p));

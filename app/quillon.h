@@ -74,6 +74,8 @@ public:
     void ResetPlayHeadButtonClick();
     void Open1Click();
     void MRU0Click(int index);
+    void MagnifyButtonClick();
+    void DemagnifyButtonClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -98,6 +100,8 @@ public:
     TFileStatusBox* FileStatusDisplay = nullptr;
     TLyricBox* LyricBox1 = nullptr;
     QWidget* LyricPanel = nullptr;
+    TSimpleBmpButton* MagnifyButton = nullptr;
+    TSimpleBmpButton* DemagnifyButton = nullptr;
     QLabel* HintLabel = nullptr;
     QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Exit1 = nullptr;
     QAction *PlayMenuItem = nullptr, *PauseMenuItem = nullptr, *StopMenuItem = nullptr;

@@ -1,5 +1,6 @@
 // The main window's file commands: open, recent files, load and close a song.
 #include "app/engine_library.h"
+#include "app/lyric_font_steps.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/temp_files.h"
@@ -118,6 +119,8 @@ void TQuillon::LoadSong(const std::string& path) {
     }
     st_.LastLyricTick = 0;
     LyricBox1->SetLyrics(st_.LyricList, false);
+    MagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
+    DemagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
     setFileCommands(true);
     KeySlider->setEnabled(true);
     MasterVolumeSlider->setEnabled(true);
@@ -140,6 +143,8 @@ bool TQuillon::CloseSong() {
     st_.SongPath.clear();
     st_.FirstPlayDone = false;
     freeLyrics();
+    MagnifyButton->setOwnEnabled(false);
+    DemagnifyButton->setOwnEnabled(false);
     setWindowTitle("Lyrovia");
     st_.Tempo = 120;
     st_.KeyShift = 0;
@@ -153,6 +158,22 @@ bool TQuillon::CloseSong() {
     PlayButton->setOwnEnabled(false);
     PlayMenuItem->setEnabled(false);
     return true;
+}
+
+void TQuillon::MagnifyButtonClick() {
+    if (!st_.LyricList || !MagnifyButton->ownEnabled()) return;
+    QFont f = LyricBox1->font();
+    f.setPointSize(stepLyricFont(f.pointSize(), true));
+    LyricBox1->setFont(f);
+    LyricBox1->SetLyrics(st_.LyricList, false);
+}
+
+void TQuillon::DemagnifyButtonClick() {
+    if (!st_.LyricList || !DemagnifyButton->ownEnabled()) return;
+    QFont f = LyricBox1->font();
+    f.setPointSize(stepLyricFont(f.pointSize(), false));
+    LyricBox1->setFont(f);
+    LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
 bool TQuillon::openPath(const std::string& path) {

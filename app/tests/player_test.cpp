@@ -1,6 +1,7 @@
 // The player window end to end: start-up checks, opening songs, the transport on the real engine (virtual
 // audio device) with the lyrics following the song, the recent files and the hand-off from a second copy.
 #include "app/engine_library.h"
+#include "app/lyric_font_steps.h"
 #include "app/program_entry.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
@@ -221,6 +222,16 @@ TEST_F(PlayerTest, ClosingWhileASongPlaysAsksFirst) {
     boxes_.answerNext(messages::IDYES);
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(w->state().Playing);
+}
+
+TEST(LyricFontSteps, StepWithinTheTableAndStopAtItsEnds) {
+    struct Case {
+        int size, up, down;
+    } cases[] = {{8, 9, 8}, {13, 16, 12}, {16, 18, 14}, {72, 72, 48}, {7, 9, 8}, {80, 80, 80}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(stepLyricFont(c.size, true), c.up) << c.size;
+        EXPECT_EQ(stepLyricFont(c.size, false), c.down) << c.size;
+    }
 }
 
 TEST(RecentFiles, NewestFirstWithoutDuplicates) {
