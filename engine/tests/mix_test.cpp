@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -189,11 +190,18 @@ TEST_F(MixTest, ClosingDownARunningJobLeavesAValidShorterFile) {
     EXPECT_TRUE(std::all_of(mixed.begin(), mixed.end(), [](std::int16_t v) { return v == 6; }));
 }
 
-TEST_F(MixTest, ANullPathStartsNothing) {
-    const char* p = "x.wav";
-    EXPECT_EQ(zelMixWaves(nullptr, p, p), nullptr);
-    EXPECT_EQ(zelMixWaves(p, nullptr, p), nullptr);
-    EXPECT_EQ(zelMixWaves(p, p, nullptr), nullptr);
+TEST_F(MixTest, ANullOrOverlongPathStartsNothing) {
+    const std::string p = scratch.file("x.wav");
+    const auto good = file("a.wav", pcmWave({1}));
+    // 260 characters: one too many for the path fields, and cutting it would name another file.
+    const std::string tooLong = scratch.path() + "/" + std::string(260 - scratch.path().size() - 1, 'x');
+    EXPECT_EQ(zelMixWaves(nullptr, good.c_str(), p.c_str()), nullptr);
+    EXPECT_EQ(zelMixWaves(good.c_str(), nullptr, p.c_str()), nullptr);
+    EXPECT_EQ(zelMixWaves(good.c_str(), good.c_str(), nullptr), nullptr);
+    EXPECT_EQ(zelMixWaves(good.c_str(), good.c_str(), tooLong.c_str()), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(p));
+    EXPECT_FALSE(std::filesystem::exists(tooLong.substr(0, 259)));
 }
 
 TEST_F(MixTest, WaveDataSizeOnlyOfAWellFormedWave) {
