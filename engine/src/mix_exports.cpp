@@ -11,8 +11,9 @@
 using namespace lyrovia;
 
 namespace {
-// Paths are kept as the fixed 260-character fields of the job record hold them.
-std::string limitedPath(const char* path) { return std::string(path, strnlen(path, ZEL_PATH_CHARS - 1)); }
+// Job paths fit the 260-character fields callers size their buffers by. A longer one is refused rather
+// than cut: the cut path would name another file, and the output would overwrite it.
+bool fitsPathField(const char* path) { return strnlen(path, ZEL_PATH_CHARS) < ZEL_PATH_CHARS; }
 }  // namespace
 
 void runMixJob(ZelMixJob& job) {
@@ -26,12 +27,16 @@ void runMixJob(ZelMixJob& job) {
 
 ZEL_MIX_HANDLE zelMixWaves(const char* first, const char* second, const char* output) {
     if (!first || !second || !output) return nullptr;
+    if (!fitsPathField(first) || !fitsPathField(second) || !fitsPathField(output)) {
+        stepTrace("zelMixWaves: path too long");
+        return nullptr;
+    }
     auto* job = new (std::nothrow) ZelMixJob;
     if (!job) return nullptr;
     try {
-        job->first = limitedPath(first);
-        job->second = limitedPath(second);
-        job->output = limitedPath(output);
+        job->first = first;
+        job->second = second;
+        job->output = output;
         job->worker = std::thread([job] { runMixJob(*job); });
     } catch (const std::exception&) {
         stepTrace("zelMixWaves: Failed to CreateThread");

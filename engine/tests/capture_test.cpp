@@ -126,7 +126,12 @@ TEST_F(CaptureTest, WithoutAWaveFileCaptureIsSwitchedOffAgain) {
     RegisteredWavetap wavetap;
     ASSERT_TRUE(wavetap.ok());
     init();
-    ASSERT_EQ(play(plainSong("a.mid", 8)), ZEL_OK);
+    const std::string song = plainSong("a.mid", 8);
+    const std::string tooLong = dir.string() + "/" + std::string(260 - dir.string().size() - 1, 'x');
+    EXPECT_EQ(zelPlay(engine, song.c_str(), 0, nullptr, nullptr, 1.0, 1, tooLong.c_str()),
+              ZEL_INVALID_ARGUMENT);
+    EXPECT_EQ(zelPlay(engine, song.c_str(), 0, nullptr, nullptr, 1.0, 1, ""), ZEL_INVALID_ARGUMENT);
+    ASSERT_EQ(play(song), ZEL_OK);
     drain();
     for (const std::optional<std::string>& name :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
