@@ -11,9 +11,11 @@
 #include <string>
 
 class ChannelTool;
+struct CaptureLink;
+class DmoBufferEffect;
 
 struct ZelEngine {
-    std::optional<std::string> songFile; // created at the first zelPlay
+    std::optional<std::string> songFile;  // created at the first zelPlay
     std::unique_ptr<MusicManager> manager;
     std::unique_ptr<MusicSegment> songSegment;
     std::unique_ptr<MusicSegment> instrumentSegment;
@@ -34,6 +36,10 @@ struct ZelEngine {
     bool paused = false;
     std::optional<std::string> waveFile;
     std::atomic<bool> captureActive{false};
+    std::unique_ptr<CaptureLink> captureLink;  // while a capture runs
+
+    ZelEngine();
+    ~ZelEngine();
 
     void post(std::uint32_t message, lyrovia::messages::WParam wparam = 0,
               lyrovia::messages::LParam lparam = 0) {
@@ -61,9 +67,14 @@ void initDM(ZelEngine& engine);
 // Stops and releases everything of the current song and performance.
 void cleanUp(ZelEngine& engine);
 
-// Capture to wave hooks (the capture effect on the audio path's buffer).
-void activateSaveAsWave(ZelEngine& engine);
-void deactivateSaveAsWave(ZelEngine& engine);
+// Capture to wave: inserts the capture effect into the sound buffer (and silences it), or takes it out
+// again, which completes the wave file. Both run on the caller's thread and block on file I/O.
+ZEL_RESULT activateSaveAsWave(ZelEngine& engine);
+ZEL_RESULT deactivateSaveAsWave(ZelEngine& engine);
+// Takes the capture effect out before the performance goes, leaving the capture flag as it is.
+void finishCapture(ZelEngine& engine);
+// The running capture effect, or null.
+DmoBufferEffect* captureEffect(ZelEngine& engine);
 
 // The song position (music time from the song's start); false when no segment state is playing.
 bool songPosition(ZelEngine& engine, lyrovia::music::MusicTime& position);

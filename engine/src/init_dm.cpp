@@ -48,6 +48,8 @@ bool findOwnModule() {
 
 void initDM(ZelEngine& engine) {
     if (engine.manager) {
+        // The capture effect lives in the old performance's buffer.
+        finishCapture(engine);
         // Segments refer to the performance they were loaded into: they go before it does.
         engine.songSegment.reset();
         engine.instrumentSegment.reset();
@@ -123,6 +125,7 @@ void cleanUp(ZelEngine& engine) {
     zelStop(&engine);
     if (music::Performance* perf = engine.performance()) perf->stop(nullptr);
     if (engine.captureActive) deactivateSaveAsWave(engine);
+    finishCapture(engine);
     engine.tempo = 1.0;
     engine.timingMode = 0;
     engine.paused = false;
@@ -136,11 +139,6 @@ void cleanUp(ZelEngine& engine) {
         engine.manager.reset();
     }
 }
-
-// Capture to wave is built on the capture effect, which the audio path's buffer creates by class id.
-// Until that effect exists the song plays normally and nothing is written.
-void activateSaveAsWave(ZelEngine&) {}
-void deactivateSaveAsWave(ZelEngine&) {}
 
 bool songPosition(ZelEngine& engine, music::MusicTime& position) {
     music::Performance* perf = engine.performance();

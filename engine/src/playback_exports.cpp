@@ -14,7 +14,9 @@ ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, c
     ZelEngine& e = *handle;
 
     if (capture) {
-        if (!waveFile || !*waveFile) return ZEL_INVALID_ARGUMENT;
+        // A name cut to fit would make the capture overwrite some other file.
+        if (!waveFile || !*waveFile || strnlen(waveFile, ZEL_PATH_CHARS) >= ZEL_PATH_CHARS)
+            return ZEL_INVALID_ARGUMENT;
         e.waveFile = std::string(waveFile, strnlen(waveFile, ZEL_PATH_CHARS - 1));
         e.captureActive = true;
         if (e.songFile) e.songFile->clear();

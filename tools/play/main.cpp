@@ -1,16 +1,19 @@
 // lyrovia-play: plays a song through the engine, as the main window drives it: zelProcessMessage every
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
-// progress. Exits when the song ends.
+// progress. Exits when the song ends. With --capture the song is written to a wave file through the
+// capture effect instead of being heard.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/messages.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
 #include "tools/play/play_script.h"
+#include "tools/play/wavetap_registration.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,13 +56,14 @@ void usage() {
                  "  --instrument CH=P         program 0-127 for a channel (repeatable)\n"
                  "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
                  "                            tempo F, key N, volume CH=V, instrument CH=P\n"
-                 "  --no-notes                do not print WM_ZEL_NOTE\n");
+                 "  --no-notes                do not print WM_ZEL_NOTE\n"
+                 "  --capture OUT.wav         write the song to a wave file (silently, in real time)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songPath, device, scriptText;
+    std::string songPath, device, scriptText, capturePath;
     double tempo = 1.0;
     int key = 0, master = 0;
     bool printNotes = true;
@@ -93,6 +97,12 @@ int main(int argc, char** argv) {
             instruments[ch] = static_cast<std::uint16_t>(v);
         } else if (arg == "--script") {
             scriptText = value();
+        } else if (arg == "--capture") {
+            capturePath = value();
+            if (capturePath.empty()) {
+                std::fprintf(stderr, "lyrovia-play: --capture needs a file name\n");
+                return 2;
+            }
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -126,6 +136,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const bool capture = !capturePath.empty();
+    std::optional<WavetapRegistration> registration;
+    if (capture) {
+        registration.emplace();
+        if (!registration->error().empty()) {
+            std::fprintf(stderr, "lyrovia-play: the capture effect is not available: %s\n",
+                         registration->error().c_str());
+            return 1;
+        }
+    }
+
     auto queue = lyrovia::messages::MessageQueue::create();
     if (!device.empty()) zelSetPlaybackDevice(nullptr, device.c_str());
     ZEL_HANDLE engine = zelInit(queue->handle());
@@ -138,8 +159,8 @@ int main(int argc, char** argv) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    if (zelPlay(engine, songPath.c_str(), key, volumes.data(), instruments.data(), tempo, 0, nullptr) !=
-        ZEL_OK) {
+    if (zelPlay(engine, songPath.c_str(), key, volumes.data(), instruments.data(), tempo, capture ? 1 : 0,
+                capture ? capturePath.c_str() : nullptr) != ZEL_OK) {
         std::fprintf(stderr, "lyrovia-play: the song could not be played\n");
         zelCloseDown(engine);
         return 1;
@@ -153,7 +174,8 @@ int main(int argc, char** argv) {
         lyrovia::messages::Message m;
         while (queue->take(m)) {
             if (m.id == WM_ZEL_STARTED) started = true;
-            if (m.id == WM_ZEL_ENDED) ended = true;
+            // A capture announces itself with an end before the song starts: that one is not the song's.
+            if (m.id == WM_ZEL_ENDED && started) ended = true;
             if (m.id == WM_ZEL_NOTE && !printNotes) continue;
             std::printf("[%8.3f] %-16s wParam=%lu lParam=%ld\n", elapsed(), messageName(m.id),
                         static_cast<unsigned long>(m.wparam), static_cast<long>(m.lparam));
@@ -218,6 +240,22 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (capture && ended) {
+        ZEL_WAVEFORMAT format{};
+        if (zelGetWaveFormat(engine, &format) == ZEL_OK)
+            std::printf("[%8.3f] captured format %u Hz, %u channels, %u bits\n", elapsed(),
+                        unsigned(format.samplesPerSec), unsigned(format.channels),
+                        unsigned(format.bitsPerSample));
+        const std::uint32_t bytes = GetWaveDataSize(capturePath.c_str());
+        if (bytes == 0) {
+            std::fprintf(stderr, "lyrovia-play: no audio was captured to %s\n", capturePath.c_str());
+            ended = false;
+        } else {
+            std::printf("[%8.3f] captured %u bytes (%.3f s) to %s\n", elapsed(), unsigned(bytes),
+                        format.avgBytesPerSec ? double(bytes) / format.avgBytesPerSec : 0.0,
+                        capturePath.c_str());
+        }
     }
     zelCloseDown(engine);
     lyrovia::messages::Message m;

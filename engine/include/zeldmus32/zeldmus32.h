@@ -21,6 +21,20 @@ typedef struct ZelEngine* ZEL_HANDLE; /* one engine instance; null = none */
 typedef uintptr_t ZEL_WINDOW;         /* a window handle of the message layer; 0 = none */
 typedef int32_t ZEL_BOOL;             /* nonzero = true */
 typedef int32_t ZEL_RESULT;
+typedef struct ZelMixJob* ZEL_MIX_HANDLE; /* one mixing job; null = none */
+
+/* The 18-byte wave format record, packed as wave files carry it. */
+#pragma pack(push, 2)
+typedef struct ZEL_WAVEFORMAT {
+    uint16_t formatTag;
+    uint16_t channels;
+    uint32_t samplesPerSec;
+    uint32_t avgBytesPerSec;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+} ZEL_WAVEFORMAT;
+#pragma pack(pop)
 
 #define ZEL_OK 0
 #define ZEL_FAILED 1
@@ -86,6 +100,22 @@ ZEL_EXPORT ZEL_RESULT zelSetGlobalVolume(ZEL_HANDLE handle, int32_t hundredthsDb
 ZEL_EXPORT ZEL_RESULT zelSetInstrument(ZEL_HANDLE handle, int32_t pchannel, uint8_t program);
 ZEL_EXPORT ZEL_RESULT zelSendNoteMessage(ZEL_HANDLE handle, int32_t pchannel, uint8_t note, int32_t duration,
                                          uint8_t velocity);
+
+/* The format of the audio a capture writes (that of the song's sound buffer). 1 without a loaded song. */
+ZEL_EXPORT ZEL_RESULT zelGetWaveFormat(ZEL_HANDLE handle, ZEL_WAVEFORMAT* format);
+
+/* Mixing two 16-bit PCM wave files of one format into `output` on a worker thread of its own: the output
+ * takes the first file's chunks before "data" and is as long as the longer input. Null when a path is
+ * null or the worker cannot start. Any thread; does not wait for the mix. */
+ZEL_EXPORT ZEL_MIX_HANDLE zelMixWaves(const char* first, const char* second, const char* output);
+/* Percent written so far; ZEL_MIX_DONE when the output is complete, ZEL_MIX_FAILED when the job failed,
+ * 0 while it runs, ZEL_NO_HANDLE for a null job. Does not block. */
+ZEL_EXPORT ZEL_RESULT zelGetMixingProgress(ZEL_MIX_HANDLE job, int32_t* percent);
+/* Stops a running job (its output stays a valid, shorter file) or releases a finished one; waits for the
+ * worker. The handle is invalid afterwards. */
+ZEL_EXPORT ZEL_RESULT zelCloseDownMixing(ZEL_MIX_HANDLE job);
+/* Size in bytes of a wave file's "data" chunk; 0 on any failure. Blocks on file I/O. */
+ZEL_EXPORT uint32_t GetWaveDataSize(const char* path);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,84 @@
+#include "app/program_entry.h"
+
+#include "app/engine_library.h"
+#include "app/prompt_service.h"
+#include "app/quillon.h"
+#include "platform/audio/device_service.h"
+#include "platform/instance/single_instance.h"
+#include "platform/registry/registry.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace lyrovia::gui {
+namespace {
+
+using messages::IDYES;
+using messages::MB_ICONERROR;
+using messages::MB_ICONQUESTION;
+using messages::MB_YESNO;
+
+constexpr std::uint32_t kRequiredRuntime = 0x80000;
+
+std::string runtimeDownloadPage() {
+    return registry::getString(registry::Root::CurrentUser, "Software\\Tolvane\\Lyrovia\\Settings",
+                               "RuntimeDownloadPage")
+        .value_or("https://www.fluidsynth.org/");
+}
+
+}  // namespace
+
+bool checkSoundAndEngine(const std::string& folder) {
+    if (audio::service::GetNumberOfOutputDevices() == 0) {
+        ask(0, "No Audio output device found, Please make sure your soundcard is working properly.",
+            MB_ICONERROR);
+        return false;
+    }
+    if (!LoadEngineLibrary(folder)) {
+        ask(0, engineLoadFailureText(folder), MB_ICONERROR);
+        return false;
+    }
+    ZEL_BOOL ok = 0;
+    if (engine().zelCheckDirectXVersion(kRequiredRuntime, &ok) != ZEL_OK) {
+        const int answer =
+            ask(0,
+                "Failed to query DirectX version, DirectX 8.0 or later is not properly installed "
+                "on your system\r\nDo you want to run Tolvane Lyrovia anyway ?",
+                MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES;
+    }
+    if (!ok) {
+        ask(0,
+            "Tolvane Lyrovia requires DirectX 8.0 or later to run, please download and Install the latest "
+            "DirectX "
+            "version",
+            MB_ICONERROR);
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(runtimeDownloadPage())));
+        return false;
+    }
+    return true;
+}
+
+int runProgram(const std::string& commandLineFile) {
+    // Held for the whole run: its existence is what tells a later copy that we are here.
+    instance::InstanceLock lock(instance::kInstanceMutexName);
+    if (!lock.isFirst()) {
+        if (!commandLineFile.empty())
+            instance::handToFirstInstance(instance::kMainWindowClass, commandLineFile);
+        return 0;
+    }
+    if (!checkSoundAndEngine(QCoreApplication::applicationDirPath().toStdString() + "/")) return 1;
+    QApplication::setApplicationDisplayName("Lyrovia");
+    int code = 0;
+    {
+        TQuillon window(commandLineFile);
+        instance::InstanceListener listener(instance::kMainWindowClass, window.handle());
+        window.show();
+        code = QApplication::exec();
+    }
+    UnloadEngineLibrary();
+    return code;
+}
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,64 @@
+#include "app/prompt_service.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace lyrovia::gui {
+namespace {
+
+// "Supported Types (*.mid)|*.MID;*.mid|..." as Qt name filters: "Supported Types (*.MID *.mid)".
+QString qtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        const int paren = name.indexOf('(');
+        if (paren > 0) name = name.left(paren).trimmed();
+        out << QString("%1 (%2)").arg(name, parts[i + 1].split(';').join(' '));
+    }
+    return out.join(";;");
+}
+
+class QtPrompts : public PromptService {
+public:
+    std::string openFileName(const std::string& folder, const std::string& filter) override {
+        return QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(folder),
+                                            qtFilter(filter))
+            .toStdString();
+    }
+};
+
+QtPrompts g_qt;
+PromptService* g_service = &g_qt;
+
+}  // namespace
+
+int PromptService::message(messages::Handle owner, const std::string& text, const std::string& caption,
+                           unsigned flags) {
+    return messages::showMessageBox(owner, text, caption, flags);
+}
+
+PromptService& prompts() { return *g_service; }
+
+PromptService* setPromptService(PromptService* service) {
+    PromptService* previous = g_service;
+    g_service = service ? service : &g_qt;
+    return previous;
+}
+
+int ask(messages::Handle owner, const std::string& text, unsigned flags) {
+    return prompts().message(owner, text, kCaption, flags);
+}
+
+ScriptedPrompts::ScriptedPrompts() : previous_(setPromptService(this)) {}
+ScriptedPrompts::~ScriptedPrompts() { setPromptService(previous_); }
+
+std::string ScriptedPrompts::openFileName(const std::string& folder, const std::string&) {
+    dialogFolders.push_back(folder);
+    if (fileAnswers.empty()) return {};
+    std::string answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,48 @@
+// Every modal question of the program goes through one prompt service: message boxes (through the
+// platform's presenter hook, so library boxes and ours look alike) and file dialogs. The program installs
+// the Qt one; tests install a scripted one and assert the texts. GUI thread only.
+#pragma once
+
+#include "platform/messages/message_box.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace lyrovia::gui {
+
+constexpr const char* kCaption = "Tolvane Lyrovia";
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    // A message box over owner; returns the ID* answer.
+    virtual int message(messages::Handle owner, const std::string& text, const std::string& caption,
+                        unsigned flags);
+    // An open dialog; empty when cancelled. filter uses "Name|pattern;pattern|..." pairs.
+    virtual std::string openFileName(const std::string& folder, const std::string& filter) = 0;
+};
+
+// The service in use (the Qt one unless a test installed another).
+PromptService& prompts();
+// Installs service (nullptr: back to the Qt one); returns the previous one.
+PromptService* setPromptService(PromptService* service);
+
+// Shorthand for a message with the program's caption.
+int ask(messages::Handle owner, const std::string& text, unsigned flags);
+
+// For tests: answers open dialogs from a queue (empty = cancelled) and records their folders; message
+// boxes go to the platform presenter, which a messages::ScriptedPresenter answers and records.
+class ScriptedPrompts : public PromptService {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    std::string openFileName(const std::string& folder, const std::string& filter) override;
+    std::deque<std::string> fileAnswers;
+    std::vector<std::string> dialogFolders;
+
+private:
+    PromptService* previous_;
+};
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,365 @@
+// The main window's construction, layout, menus and life cycle.
+#include "app/quillon.h"
+
+#include "app/app_icon.h"
+#include "app/controls/skin.h"
+#include "app/engine_library.h"
+#include "app/prompt_service.h"
+#include "app/qt_message_sink.h"
+#include "app/temp_files.h"
+#include "platform/fs/fs.h"
+#include "platform/instance/atom_table.h"
+#include "platform/instance/single_instance.h"
+#include "platform/messages/message_box.h"
+#include "platform/registry/registry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace lyrovia::gui {
+namespace {
+
+using messages::MB_ICONERROR;
+using messages::MB_ICONQUESTION;
+using messages::MB_YESNO;
+
+constexpr const char* kPrefs = "Software\\Tolvane\\Lyrovia\\Preferences";
+
+// A preference stored as a decimal string; fallback when missing or not a number.
+int readPreference(const char* name, int fallback, bool* valid = nullptr) {
+    const auto text = registry::getString(registry::Root::CurrentUser, kPrefs, name);
+    bool ok = false;
+    const int v = text ? QString::fromStdString(*text).trimmed().toInt(&ok) : 0;
+    if (valid) *valid = ok;
+    return ok ? v : fallback;
+}
+void writePreference(const char* name, int value) {
+    registry::setString(registry::Root::CurrentUser, kPrefs, name, std::to_string(value));
+}
+
+QLabel* smallCaption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 1px;");
+    return l;
+}
+
+// A titled recessed group on the control column.
+QWidget* panel(QWidget* parent, QLayout* inner) {
+    auto* w = new QWidget(parent);
+    w->setObjectName("panel");
+    w->setStyleSheet("#panel { background: #23272D; border-radius: 4px; }");
+    w->setLayout(inner);
+    inner->setContentsMargins(10, 8, 10, 8);
+    return w;
+}
+
+TSimpleBmpButton* transportButton(skin::Glyph glyph, const QString& hint, QWidget* parent) {
+    auto* b = new TSimpleBmpButton(glyph, parent);
+    b->setToolTip(hint);
+    b->setFixedSize(40, 40);
+    return b;
+}
+
+}  // namespace
+
+TQuillon::TQuillon(std::string commandLineFile, QWidget* parent)
+    : QMainWindow(parent), commandLineFile_(std::move(commandLineFile)), iniPath_(settingsIniPath()) {
+    setObjectName(instance::kMainWindowClass);
+    handle_ = bindObject(this);
+    buildControls();
+    buildMenus();
+    FormCreate();
+}
+
+TQuillon::~TQuillon() { FormDestroy(); }
+
+void TQuillon::buildControls() {
+    setWindowIcon(applicationIcon());
+    auto* central = new QWidget(this);
+    central->setObjectName("central");
+    central->setStyleSheet("#central { background: #2B2F36; }");
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+
+    auto* left = new QWidget(central);
+    left->setFixedWidth(300);
+    auto* col = new QVBoxLayout(left);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+
+    FileStatusDisplay = new TFileStatusBox(left);
+    FileStatusDisplay->setMinimumHeight(26);
+    col->addWidget(FileStatusDisplay);
+
+    auto* readouts = new QGridLayout;
+    MidiTime = new TTimeBox(left);
+    BarBox = new TBarBox(left);
+    MidiTime->setFixedSize(MidiTime->sizeHint());
+    BarBox->setFixedSize(BarBox->sizeHint());
+    readouts->addWidget(MidiTime, 0, 0);
+    readouts->addWidget(BarBox, 0, 1);
+    readouts->addWidget(smallCaption("TIME", left), 1, 0, Qt::AlignHCenter);
+    readouts->addWidget(smallCaption("BAR  BEAT  TICK", left), 1, 1, Qt::AlignHCenter);
+    col->addWidget(panel(left, readouts));
+
+    auto* transport = new QVBoxLayout;
+    PlaybackProgress = new TCoolSliderH(left);
+    PlaybackProgress->setMin(0);
+    PlaybackProgress->setMax(99);
+    PlaybackProgress->setPosition(0);
+    transport->addWidget(PlaybackProgress);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    RewindButton = transportButton(skin::Glyph::Rewind, "Rewind", left);
+    PlayButton = transportButton(skin::Glyph::Play, "Play", left);
+    PauseButton = transportButton(skin::Glyph::Pause, "Pause", left);
+    PauseButton->setPauseButton(true);
+    StopButton = transportButton(skin::Glyph::Stop, "Stop", left);
+    FForwardButton = transportButton(skin::Glyph::Forward, "Forward", left);
+    ResetPlayHeadButton = transportButton(skin::Glyph::ToStart, "Rewind To Repeat", left);
+    OpenButton = transportButton(skin::Glyph::Open, "Open", left);
+    for (QWidget* b : {static_cast<QWidget*>(ResetPlayHeadButton), static_cast<QWidget*>(RewindButton),
+                       static_cast<QWidget*>(PlayButton), static_cast<QWidget*>(PauseButton),
+                       static_cast<QWidget*>(StopButton), static_cast<QWidget*>(FForwardButton)})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(OpenButton);
+    transport->addLayout(buttons);
+    col->addWidget(panel(left, transport));
+
+    auto* controls = new QGridLayout;
+    controls->setVerticalSpacing(6);
+    auto addSlider = [&](int r, const QString& name, int lo, int hi, int pos) {
+        auto* s = new TCoolSliderH(left);
+        s->setMin(lo);
+        s->setMax(hi);
+        s->setPosition(pos);
+        controls->addWidget(smallCaption(name, left), r, 0);
+        controls->addWidget(s, r, 1);
+        return s;
+    };
+    TempoSlider = addSlider(0, "TEMPO", 60, 240, 120);
+    KeySlider = addSlider(1, "KEY", -127, 127, 0);
+    KeySlider->setLineSize(2);
+    MasterVolumeSlider = addSlider(2, "VOLUME", 50, 150, 100);
+    HintLabel = new QLabel("Key: 00:00", left);
+    HintLabel->setStyleSheet("color: #E6E8EB;");
+    controls->addWidget(HintLabel, 3, 0, 1, 2);
+    col->addWidget(panel(left, controls));
+    col->addStretch();
+    row->addWidget(left);
+
+    LyricPanel = new QWidget(central);
+    auto* lyricCol = new QVBoxLayout(LyricPanel);
+    lyricCol->setContentsMargins(0, 0, 0, 0);
+    lyricCol->setSpacing(0);
+    auto* bar = new QWidget(LyricPanel);
+    bar->setObjectName("LyricsBar");
+    bar->setFixedHeight(22);
+    bar->setStyleSheet("#LyricsBar { background: black; }");
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 1, 2, 1);
+    barRow->setSpacing(2);
+    auto* barTitle = new QLabel("LYRICS", bar);
+    barTitle->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 2px;");
+    barRow->addWidget(barTitle);
+    barRow->addStretch();
+    DemagnifyButton = new TSimpleBmpButton(skin::Glyph::Minus, bar);
+    MagnifyButton = new TSimpleBmpButton(skin::Glyph::Plus, bar);
+    DemagnifyButton->setToolTip("Smaller lyrics");
+    MagnifyButton->setToolTip("Larger lyrics");
+    for (TSimpleBmpButton* b : {DemagnifyButton, MagnifyButton}) {
+        b->setFixedSize(20, 20);
+        b->setOwnEnabled(false);
+        barRow->addWidget(b);
+    }
+    lyricCol->addWidget(bar);
+    LyricBox1 = new TLyricBox(LyricPanel);
+    LyricBox1->setMinimumSize(433, 260);
+    lyricCol->addWidget(LyricBox1, 1);
+    row->addWidget(LyricPanel, 1);
+    setCentralWidget(central);
+    setMinimumSize(800, 440);
+    resize(940, 500);
+
+    connect(PlayButton, &TBmpButton::OnClick, this, &TQuillon::PlayButtonClick);
+    connect(PauseButton, &TBmpButton::OnClick, this, &TQuillon::PauseButtonClick);
+    connect(StopButton, &TBmpButton::OnClick, this, &TQuillon::StopButtonClick);
+    connect(RewindButton, &TBmpButton::OnClick, this, &TQuillon::RewindButtonClick);
+    connect(FForwardButton, &TBmpButton::OnClick, this, &TQuillon::FForwardButtonClick);
+    connect(ResetPlayHeadButton, &TBmpButton::OnClick, this, &TQuillon::ResetPlayHeadButtonClick);
+    connect(OpenButton, &TBmpButton::OnClick, this, [this] {
+        if (OpenButton->ownEnabled()) Open1Click();
+    });
+    connect(MagnifyButton, &TBmpButton::OnClick, this, &TQuillon::MagnifyButtonClick);
+    connect(DemagnifyButton, &TBmpButton::OnClick, this, &TQuillon::DemagnifyButtonClick);
+    connect(PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
+    connect(TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        HintLabel->setText(QString("Tempo: %1").arg(p));
+        st_.Tempo = p;
+        applyTempo();
+    });
+    connect(KeySlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        st_.KeyShift = p;
+        const int a = std::abs(p);
+        HintLabel->setText(QString("Key: %1%2:%3")
+                               .arg(p > 0   ? "+"
+                                    : p < 0 ? "-"
+                                            : " ")
+                               .arg(a / 12, 2, 10, QChar('0'))
+                               .arg(a % 12, 2, 10, QChar('0')));
+        if (st_.Playing) engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(p));
+    });
+    connect(MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        HintLabel->setText(QString("Volume: %1").arg(p));
+        st_.MasterVolume = p;
+        writePreference("MasterVol", p);
+    });
+
+    ZELTimer.setInterval(30);
+    DirectMusicMesageTimer.setInterval(100);
+    CheckStateTimer.setInterval(800);
+    connect(&ZELTimer, &QTimer::timeout, this, &TQuillon::ZELTimerTimer);
+    connect(&DirectMusicMesageTimer, &QTimer::timeout, this, [this] {
+        if (st_.EngineHandle) engine().zelProcessMessage(st_.EngineHandle);
+    });
+    connect(&CheckStateTimer, &QTimer::timeout, this, &TQuillon::CheckStateTimerTimer);
+}
+
+void TQuillon::buildMenus() {
+    auto item = [this](QMenu* menu, const QString& text, const QKeySequence& keys, auto handler) {
+        QAction* a = menu->addAction(text);
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu("&File");
+    New1 = item(file, "&New", QKeySequence("Ctrl+N"), [this] { CloseSong(); });
+    Open1 = item(file, "&Open", QKeySequence("Ctrl+O"), [this] { Open1Click(); });
+    Save1 = item(file, "&Save", QKeySequence("Ctrl+S"), [] {});
+    SaveAs1 = item(file, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [] {});
+    file->addSeparator();
+    Exit1 = item(file, "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
+    file->addSeparator();
+    for (int i = 0; i < 5; ++i) {
+        MRU[i] = file->addAction(QString());
+        MRU[i]->setVisible(false);
+        connect(MRU[i], &QAction::triggered, this, [this, i] { MRU0Click(i); });
+    }
+    QMenu* play = menuBar()->addMenu("&Play");
+    PlayMenuItem = item(play, "&Play", QKeySequence("Ctrl+P"), [this] { PlayButtonClick(); });
+    PauseMenuItem = item(play, "Pa&use", QKeySequence("Ctrl+Y"), [this] { PauseButtonClick(); });
+    StopMenuItem = item(play, "&Stop", QKeySequence(Qt::Key_F7), [this] { StopButtonClick(); });
+    RewindMenuItem = item(play, "Re&wind", QKeySequence("Ctrl+["), [this] { RewindButtonClick(); });
+    ForwardMenuItem = item(play, "&Forward", QKeySequence("Ctrl+]"), [this] { FForwardButtonClick(); });
+    RewindToRepMenuItem =
+        item(play, "Rewind To Repeat", QKeySequence("Shift+0"), [this] { ResetPlayHeadButtonClick(); });
+}
+
+void TQuillon::FormCreate() {
+    st_ = MainWindowState{};
+    st_.ShownInstrument.fill(255);
+    for (int j = 0; j < 64; ++j)
+        st_.EngineVolumes[j] = 60;
+    for (QAction* a : {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem,
+                       RewindToRepMenuItem, Save1, SaveAs1})
+        a->setEnabled(false);
+    for (TBmpButton* b :
+         {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
+        b->setOwnEnabled(false);
+    setWindowTitle("Lyrovia");
+
+    st_.EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
+    if (!st_.EngineHandle) {
+        prompts().message(handle_, "Failed to initialize midi devices", "", MB_ICONERROR);
+        return;
+    }
+    engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
+    bool valid = false;
+    st_.MasterVolume = readPreference("MasterVol", 100, &valid);
+    if (!valid) writePreference("MasterVol", 100);
+    MasterVolumeSlider->setPosition(st_.MasterVolume);
+    RefreshRecentFiles("", true);
+    TempoSlider->setEnabled(false);
+    KeySlider->setEnabled(false);
+    MasterVolumeSlider->setEnabled(false);
+    CheckStateTimer.start();
+}
+
+void TQuillon::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    FormShow();
+}
+
+void TQuillon::FormShow() {
+    if (st_.EngineHandle) {
+        const int level = readPreference("DMGlobalVol", 0);
+        engine().zelSetGlobalVolume(st_.EngineHandle, 396 - 52 * level);
+    }
+    if (!st_.CommandLineHandled) {
+        st_.CommandLineHandled = true;
+        if (!commandLineFile_.empty()) {
+            LyricBox1->ResetPosition();
+            LoadSong(commandLineFile_);
+        }
+    }
+}
+
+void TQuillon::closeEvent(QCloseEvent* e) {
+    st_.Closing = true;
+    if (st_.Recording || st_.Playing) {
+        if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
+                              MB_YESNO | MB_ICONQUESTION) != messages::IDYES) {
+            e->ignore();
+            return;
+        }
+        StopButtonClick();
+    }
+    DirectMusicMesageTimer.stop();
+    ZELTimer.stop();
+    PlaybackProgress->setEnabled(false);
+    freeLyrics();
+    if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
+    e->accept();
+}
+
+void TQuillon::FormDestroy() {
+    ZELTimer.stop();
+    DirectMusicMesageTimer.stop();
+    CheckStateTimer.stop();
+    if (st_.EngineHandle && engine().zelCloseDown) engine().zelCloseDown(st_.EngineHandle);
+    st_.EngineHandle = nullptr;
+    freeLyrics();
+    DeleteTempFiles();
+}
+
+bool TQuillon::event(QEvent* e) {
+    if (e->type() == PlatformMessageEvent::eventType()) {
+        handleMessage(static_cast<PlatformMessageEvent*>(e)->message());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TQuillon::openSongMessage(messages::WParam atom) {
+    const auto name = instance::atomName(static_cast<instance::Atom>(atom));
+    instance::deleteAtom(static_cast<instance::Atom>(atom));
+    if (!name || name->empty()) return;
+    // The sender cannot raise our window on every desktop, so we do it ourselves.
+    showNormal();
+    raise();
+    activateWindow();
+    StopEngine();
+    RefreshRecentFiles("", true);
+    if (CloseSong()) LoadSong(*name);
+}
+
+}  // namespace lyrovia::gui

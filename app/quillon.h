@@ -1,0 +1,143 @@
+// The main window: the player's controller. Player controls on the left, the lyrics panel on the right,
+// menus on top. It owns the engine instance, follows the engine's messages and moves the read-outs and
+// the lyrics from its player timer. GUI thread only.
+#pragma once
+
+#include "app/controls/bitmap_buttons.h"
+#include "app/controls/cool_slider.h"
+#include "app/controls/readouts.h"
+#include "app/lyric_box.h"
+#include "app/recent_files.h"
+#include "platform/messages/messages.h"
+#include "song/lyrics.h"
+#include "zeldmus32/zeldmus32.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QLabel;
+
+namespace lyrovia::gui {
+
+struct MainWindowState {
+    ZEL_HANDLE EngineHandle = nullptr;
+    bool SongLoaded = false;
+    bool SongChanged = false;
+    bool Playing = false;
+    bool Paused = false;
+    bool NotYetPlaying = false;
+    bool Seeking = false;
+    bool TransportBusy = false;
+    bool Recording = false;
+    bool FirstPlayDone = false;
+    bool RenderingToWave = false;
+    bool PlaylistStarting = false;
+    bool PlaylistPlaying = false;
+    bool CommandLineHandled = false;
+    bool Closing = false;
+    std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
+    std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
+    std::int32_t LastLyricTick = 0;
+    std::int32_t SongDivision = 96;
+    std::uint32_t MidiPartLength = 0;
+    song::TlyricList* LyricList = nullptr;
+    std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
+    std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
+    std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
+};
+
+class TQuillon : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // commandLineFile: the first command-line parameter (may be empty), loaded at the first show.
+    explicit TQuillon(std::string commandLineFile = {}, QWidget* parent = nullptr);
+    ~TQuillon() override;
+
+    messages::Handle handle() const { return handle_; }
+    const MainWindowState& state() const { return st_; }
+    // True when creation could not set up the engine (the window still works, without playback).
+    bool engineFailed() const { return st_.EngineHandle == nullptr; }
+
+    // Transport handlers (the buttons, menu items and shortcuts all end here).
+    void PlayButtonClick();
+    void PauseButtonClick();
+    void StopButtonClick();
+    void RewindButtonClick();
+    void FForwardButtonClick();
+    void PlaybackProgressChange();
+    void ResetPlayHeadButtonClick();
+    void Open1Click();
+    void MRU0Click(int index);
+    void MagnifyButtonClick();
+    void DemagnifyButtonClick();
+
+    // File commands used by other windows too.
+    void LoadSong(const std::string& path);
+    bool CloseSong();
+    void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
+    void StopEngine();
+
+    // Controls, for the tests and the other windows of the program.
+    TSimpleBmpButton* PlayButton = nullptr;
+    TSimpleBmpButton* PauseButton = nullptr;
+    TSimpleBmpButton* StopButton = nullptr;
+    TSimpleBmpButton* RewindButton = nullptr;
+    TSimpleBmpButton* FForwardButton = nullptr;
+    TSimpleBmpButton* ResetPlayHeadButton = nullptr;
+    TSimpleBmpButton* OpenButton = nullptr;
+    TCoolSliderH* PlaybackProgress = nullptr;
+    TCoolSliderH* TempoSlider = nullptr;
+    TCoolSliderH* KeySlider = nullptr;
+    TCoolSliderH* MasterVolumeSlider = nullptr;
+    TTimeBox* MidiTime = nullptr;
+    TBarBox* BarBox = nullptr;
+    TFileStatusBox* FileStatusDisplay = nullptr;
+    TLyricBox* LyricBox1 = nullptr;
+    QWidget* LyricPanel = nullptr;
+    TSimpleBmpButton* MagnifyButton = nullptr;
+    TSimpleBmpButton* DemagnifyButton = nullptr;
+    QLabel* HintLabel = nullptr;
+    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Exit1 = nullptr;
+    QAction *PlayMenuItem = nullptr, *PauseMenuItem = nullptr, *StopMenuItem = nullptr;
+    QAction *RewindMenuItem = nullptr, *ForwardMenuItem = nullptr, *RewindToRepMenuItem = nullptr;
+    std::array<QAction*, 5> MRU{};
+    QTimer ZELTimer, DirectMusicMesageTimer, CheckStateTimer;
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void buildControls();
+    void buildMenus();
+    void handleMessage(const messages::Message& m);
+    void openSongMessage(messages::WParam atom);
+
+    void ZELTimerTimer();
+    void CheckStateTimerTimer();
+    void onStarted();
+    void onEnded();
+    void endOfSong();
+    void setTransport(bool playing);
+    void setFileCommands(bool on);
+    void applyTempo();
+    void freeLyrics();
+    bool openPath(const std::string& path);
+
+    MainWindowState st_;
+    messages::Handle handle_ = 0;
+    std::string commandLineFile_;
+    std::string iniPath_;
+};
+
+}  // namespace lyrovia::gui

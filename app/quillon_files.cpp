@@ -1,0 +1,222 @@
+// The main window's file commands: open, recent files, load and close a song.
+#include "app/engine_library.h"
+#include "app/lyric_font_steps.h"
+#include "app/prompt_service.h"
+#include "app/quillon.h"
+#include "app/temp_files.h"
+#include "platform/fs/fs.h"
+#include "song/midi_file.h"
+
+#include <QAction>
+
+namespace lyrovia::gui {
+namespace {
+
+using messages::IDYES;
+using messages::MB_ICONERROR;
+using messages::MB_ICONINFORMATION;
+using messages::MB_ICONQUESTION;
+using messages::MB_OK;
+using messages::MB_YESNO;
+
+constexpr const char* kOpenFilter =
+    "Supported Types (*.mid,*.kar,*.pfc)|*.MID;*.mid;*.KAR;*.kar;*.pfc;*.PFC|Karaoke (*.kar)|*.KAR|MIDI "
+    "(*.mid)|*.mid;*.MID|Performance (*.pfc)|*.pfc;*.PFC";
+
+// The extension, upper case and cut to four characters, so ".midi" reads as ".MID".
+std::string loaderExtension(const std::string& path) {
+    return QString::fromStdString(fs::extensionOf(path)).left(4).toUpper().toStdString();
+}
+
+}  // namespace
+
+void TQuillon::freeLyrics() {
+    if (!st_.LyricList) return;
+    // The panel must let go of the list before it is freed.
+    LyricBox1->SetLyrics(nullptr, true);
+    song::FreeLyricList(st_.LyricList);
+    st_.LyricList = nullptr;
+}
+
+void TQuillon::RefreshRecentFiles(const std::string& path, bool exportsEnabled) {
+    RecentFiles list = readRecentFiles(iniPath_);
+    promoteRecentFile(list, path);
+    writeRecentFiles(iniPath_, list);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QAction* a = MRU[i];
+        a->setVisible(!list[i].empty());
+        a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(list[i]).replace("&", "&&")));
+        a->setData(QString::fromStdString(list[i]));
+        a->setEnabled(exportsEnabled);
+    }
+}
+
+void TQuillon::LoadSong(const std::string& path) {
+    LyricBox1->show();
+    st_.MidiPartLength = 0;
+    const std::string ext = loaderExtension(path);
+    st_.SplitCopyPath = CreateTempFile("ZL");
+    if (st_.SplitCopyPath.empty()) {
+        ask(handle_, "Cannot Create File .", MB_ICONERROR);
+        return;
+    }
+    int addedTracks = 0;
+    std::string error;
+    song::ConvertMidiFile(path, st_.SplitCopyPath, addedTracks, error);
+    if (!error.empty()) {
+        ask(handle_, error, MB_OK);
+        fs::removeFile(st_.SplitCopyPath);
+        st_.SplitCopyPath.clear();
+        setWindowTitle("Lyrovia");
+        return;
+    }
+    LyricBox1->ShowLoadingMessage();
+    setWindowTitle(QString::fromStdString("Lyrovia - " + fs::fileNameOf(path)));
+    st_.SongLoaded = true;
+    st_.SongPath = path;
+    st_.WorkingMidiPath = st_.SplitCopyPath;
+
+    int tempo = 120;
+    auto extract = [&](const std::string& mode) {
+        freeLyrics();
+        st_.LyricList = song::ExtractLyrics(st_.WorkingMidiPath, mode, tempo, st_.MidiPartLength);
+    };
+    extract(ext == ".PFC" ? ".KAR" : ext);
+    if (ext == ".PFC" && !st_.LyricList) extract(".MID");
+    if (!st_.LyricList && (ext == ".MID" || ext == ".KAR")) {
+        // Many files carry their words in the other convention: offer it only when it finds some.
+        const std::string other = ext == ".MID" ? ".KAR" : ".MID";
+        extract(other);
+        if (st_.LyricList) {
+            const std::string question =
+                ext == ".MID" ? "This file does not contain lyrics in the standard MID format.Do you want "
+                                "Tolvane Lyrovia to try to extract lyrics as if this file were a KAR file ?"
+                              : "This file does not contain lyrics in the standard KAR format.Do you want "
+                                "Tolvane Lyrovia to try to extract lyrics as if this file were a MID file ?";
+            if (ask(handle_, question, MB_YESNO | MB_ICONQUESTION) != IDYES) freeLyrics();
+        }
+        // The refused attempt must not leave its tempo and division behind.
+        if (!st_.LyricList) extract(ext);
+    }
+    st_.SongDivision = song::LyricDivision();
+    TempoSlider->setEnabled(true);
+    FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
+                                                            : TFileLoadedType::none);
+    if (ext == ".PFC" && addedTracks > 0)
+        ask(handle_,
+            "Since the MIDI file you wish to load contains MIDI events for more than one channels in a "
+            "single "
+            "track, Tolvane Lyrovia has split those tracks. This will however not interfere with the  way "
+            "this "
+            "file sounds.",
+            MB_ICONINFORMATION);
+
+    st_.Tempo = st_.FileTempo = tempo;
+    TempoSlider->setPosition(tempo);
+    if (TempoSlider->position() != tempo) {
+        st_.Tempo = TempoSlider->position();
+        st_.SongChanged = true;
+    }
+    st_.LastLyricTick = 0;
+    LyricBox1->SetLyrics(st_.LyricList, false);
+    MagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
+    DemagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
+    setFileCommands(true);
+    KeySlider->setEnabled(true);
+    MasterVolumeSlider->setEnabled(true);
+    setTransport(false);
+    RefreshRecentFiles(fs::shortPath(fs::folderOf(path)) + fs::fileNameOf(path), true);
+}
+
+bool TQuillon::CloseSong() {
+    if (!st_.SongLoaded) return true;
+    if (st_.Playing || st_.Paused) {
+        StopEngine();
+        RefreshRecentFiles("", true);
+    }
+    PauseButton->setPaused(false);
+    st_.SongChanged = false;
+    if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
+    st_.SplitCopyPath.clear();
+    st_.SongLoaded = false;
+    st_.WorkingMidiPath.clear();
+    st_.SongPath.clear();
+    st_.FirstPlayDone = false;
+    freeLyrics();
+    MagnifyButton->setOwnEnabled(false);
+    DemagnifyButton->setOwnEnabled(false);
+    setWindowTitle("Lyrovia");
+    st_.Tempo = 120;
+    st_.KeyShift = 0;
+    TempoSlider->setPosition(120);
+    KeySlider->setPosition(0);
+    st_.LastLyricTick = 0;
+    st_.ShownInstrument.fill(255);
+    LyricBox1->SetLyrics(nullptr, true);
+    FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
+    setTransport(false);
+    PlayButton->setOwnEnabled(false);
+    PlayMenuItem->setEnabled(false);
+    return true;
+}
+
+void TQuillon::MagnifyButtonClick() {
+    if (!st_.LyricList || !MagnifyButton->ownEnabled()) return;
+    QFont f = LyricBox1->font();
+    f.setPointSize(stepLyricFont(f.pointSize(), true));
+    LyricBox1->setFont(f);
+    LyricBox1->SetLyrics(st_.LyricList, false);
+}
+
+void TQuillon::DemagnifyButtonClick() {
+    if (!st_.LyricList || !DemagnifyButton->ownEnabled()) return;
+    QFont f = LyricBox1->font();
+    f.setPointSize(stepLyricFont(f.pointSize(), false));
+    LyricBox1->setFont(f);
+    LyricBox1->SetLyrics(st_.LyricList, false);
+}
+
+bool TQuillon::openPath(const std::string& path) {
+    st_.LastOpenedPath = path;
+    if (!CloseSong()) return false;
+    st_.ShownInstrument.fill(255);
+    LoadSong(path);
+    // A newly opened song starts at its own tempo and key.
+    st_.Tempo = st_.FileTempo;
+    st_.KeyShift = 0;
+    KeySlider->setPosition(0);
+    return true;
+}
+
+void TQuillon::Open1Click() {
+    std::string name;
+    for (;;) {
+        name = prompts().openFileName(fs::folderOf(st_.LastOpenedPath), kOpenFilter);
+        if (name.empty()) return;
+        const std::string ext = QString::fromStdString(fs::extensionOf(name)).toUpper().toStdString();
+        if (ext == ".KAR" || ext == ".MID" || ext == ".PFC") break;
+        ask(handle_, "Please Choose A Lyrovia File Type", MB_ICONINFORMATION);
+    }
+    if (!fs::fileExists(name)) {
+        ask(handle_, "File not found : " + name, MB_ICONERROR);
+        return;
+    }
+    openPath(name);
+}
+
+void TQuillon::MRU0Click(int index) {
+    if (index < 0 || index >= static_cast<int>(MRU.size())) return;
+    const std::string path = MRU[index]->data().toString().toStdString();
+    if (path.empty()) return;
+    if (!fs::fileExists(path)) {
+        Save1->setEnabled(false);
+        SaveAs1->setEnabled(false);
+        New1->setEnabled(true);
+        Open1->setEnabled(true);
+        ask(handle_, "File: " + path + " does not exist", MB_ICONERROR);
+        return;
+    }
+    openPath(path);
+}
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,295 @@
+// The main window as the player's controller: transport, the engine's messages and the player timers.
+#include "app/engine_library.h"
+#include "app/prompt_service.h"
+#include "app/quillon.h"
+#include "platform/fs/fs.h"
+#include "platform/instance/single_instance.h"
+#include "platform/messages/trace.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrovia::gui {
+
+using messages::MB_ICONERROR;
+
+void TQuillon::setFileCommands(bool on) {
+    for (QAction* a : {Save1, SaveAs1, New1, Open1})
+        a->setEnabled(on);
+    OpenButton->setOwnEnabled(on);
+}
+
+// Play is offered when stopped; the rest of the transport while a song plays (not while recording).
+void TQuillon::setTransport(bool playing) {
+    PlayButton->setOwnEnabled(!playing);
+    PlayMenuItem->setEnabled(!playing);
+    StopButton->setOwnEnabled(playing);
+    StopMenuItem->setEnabled(playing);
+    const bool moves = playing && !st_.Recording;
+    for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, ResetPlayHeadButton})
+        b->setOwnEnabled(moves);
+    for (QAction* a : {RewindMenuItem, ForwardMenuItem, PauseMenuItem, RewindToRepMenuItem})
+        a->setEnabled(moves);
+}
+
+void TQuillon::applyTempo() {
+    if (st_.Playing && st_.FileTempo > 0)
+        engine().zelSetTempo(st_.EngineHandle, static_cast<double>(st_.Tempo) / st_.FileTempo);
+}
+
+void TQuillon::PlayButtonClick() {
+    if (!PlayButton->ownEnabled()) return;
+    if (st_.Playing || st_.WorkingMidiPath.empty()) return;
+    setFileCommands(false);
+    PauseButton->setPaused(false);
+    TempoSlider->setEnabled(true);
+    engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
+    for (int j = 0; j < 64; ++j)
+        st_.EngineVolumes[j] = 60;
+    const double factor = st_.FileTempo > 0 ? static_cast<double>(st_.Tempo) / st_.FileTempo : 1.0;
+    const ZEL_RESULT r = engine().zelPlay(st_.EngineHandle, st_.WorkingMidiPath.c_str(),
+                                          static_cast<std::int16_t>(st_.KeyShift), st_.EngineVolumes.data(),
+                                          st_.ShownInstrument.data(), factor, 0, nullptr);
+    if (r != ZEL_OK) {
+        ask(handle_, "Could not initialize playback.", MB_ICONERROR);
+        // Stop puts the controls back as after a song's end, whatever state Play left them in.
+        StopButton->setOwnEnabled(true);
+        StopButtonClick();
+        setFileCommands(true);
+        return;
+    }
+    st_.FirstPlayDone = true;
+    RefreshRecentFiles("", false);
+}
+
+void TQuillon::PauseButtonClick() {
+    if (!st_.SongLoaded || !PauseButton->ownEnabled()) return;
+    if (st_.Playing) {
+        engine().zelPause(st_.EngineHandle);
+        st_.Paused = true;
+        st_.NotYetPlaying = true;
+    }
+    PlayButton->setOwnEnabled(true);
+    for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, ResetPlayHeadButton})
+        b->setOwnEnabled(false);
+    PlayMenuItem->setEnabled(true);
+    StopMenuItem->setEnabled(true);
+    for (QAction* a : {PauseMenuItem, RewindMenuItem, ForwardMenuItem, RewindToRepMenuItem})
+        a->setEnabled(false);
+}
+
+void TQuillon::StopButtonClick() {
+    if (!StopButton->ownEnabled() || !st_.SongLoaded) return;
+    TempoSlider->setEnabled(true);
+    engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
+    MidiTime->display(0, 0);
+    st_.ChannelActivity.fill(0);
+    st_.PlaylistPlaying = false;
+    StopEngine();
+    onEnded();
+    setTransport(false);
+}
+
+void TQuillon::StopEngine() {
+    if (!st_.Playing && !st_.Paused) return;
+    if (st_.Paused) engine().zelResetPaused(st_.EngineHandle);
+    engine().zelStop(st_.EngineHandle);
+    onEnded();
+    setFileCommands(true);
+    st_.Playing = st_.Paused = false;
+    LyricBox1->setTickCount(0);
+    LyricBox1->ResetPosition();
+    PauseButton->setPaused(false);
+    LyricBox1->SetLyrics(st_.LyricList, false);
+}
+
+void TQuillon::RewindButtonClick() {
+    if (!RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
+    st_.TransportBusy = true;
+    if (st_.Playing) {
+        st_.Seeking = true;
+        if (engine().zelRewind(st_.EngineHandle, 10) != ZEL_OK) st_.Seeking = false;
+        LyricBox1->SetLyrics(st_.LyricList, false);
+    }
+    st_.TransportBusy = false;
+}
+
+void TQuillon::FForwardButtonClick() {
+    if (!RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
+    st_.TransportBusy = true;
+    if (st_.Playing) {
+        st_.Seeking = true;
+        if (engine().zelFastForward(st_.EngineHandle, 10) != ZEL_OK) st_.Seeking = false;
+        LyricBox1->SetLyrics(st_.LyricList, false);
+    }
+    st_.TransportBusy = false;
+}
+
+void TQuillon::PlaybackProgressChange() {
+    if (!PlaybackProgress->isEnabled() || !st_.Playing || st_.Recording || st_.Paused) return;
+    std::int32_t length = 0;
+    engine().zelGetLength(st_.EngineHandle, &length);
+    const auto target =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(length) * PlaybackProgress->position() / 100);
+    st_.Seeking = true;
+    if (engine().zelRewindToRepeat(st_.EngineHandle, target) != ZEL_OK) st_.Seeking = false;
+}
+
+void TQuillon::ResetPlayHeadButtonClick() {
+    if (!ResetPlayHeadButton->ownEnabled() || st_.Paused) return;
+    if (st_.Playing) ZELTimer.stop();
+    PlaybackProgress->setPosition(0);
+    PlaybackProgressChange();
+    LyricBox1->setTickCount(0);
+    LyricBox1->ResetPosition();
+}
+
+void TQuillon::ZELTimerTimer() {
+    if (!st_.Paused) st_.NotYetPlaying = false;
+    ZEL_BOOL playing = 0;
+    engine().zelIsPlaying(st_.EngineHandle, &playing);
+    if (playing) {
+        if (!st_.Playing) {
+            st_.Playing = true;
+            st_.NotYetPlaying = false;
+        }
+    } else {
+        st_.NotYetPlaying = true;
+    }
+    for (auto& a : st_.ChannelActivity)
+        a = a > 5 ? a - 5 : 0;
+
+    if (!st_.Playing || st_.Paused || st_.RenderingToWave) {
+        MidiTime->display(0, 0);
+        BarBox->display(0, 0, 0);
+        return;
+    }
+    const bool quiet = PlaybackProgress->isButtonDown() || st_.Seeking || st_.NotYetPlaying;
+    std::int32_t percent = 0;
+    engine().zelGetProgress(st_.EngineHandle, &percent);
+    if (!quiet) PlaybackProgress->setPosition(percent);
+    std::int32_t minutes = 0, seconds = 0, musicTime = 0;
+    if (engine().zelGetTime(st_.EngineHandle, &minutes, &seconds, &musicTime) != ZEL_OK) {
+        endOfSong();
+        return;
+    }
+    if (!quiet) MidiTime->display(seconds, minutes);
+    if (st_.SongDivision <= 0) return;
+    const auto tick =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(musicTime) * st_.SongDivision / 768);
+    if (tick == -1 || tick == st_.LastLyricTick) return;
+    const std::int32_t beats = tick / st_.SongDivision;
+    BarBox->display(beats / 4, beats % 4, tick % st_.SongDivision);
+    st_.LastLyricTick = tick;
+    LyricBox1->setTickCount(tick);
+}
+
+void TQuillon::endOfSong() {
+    engine().zelStop(st_.EngineHandle);
+    RefreshRecentFiles("", true);
+    st_.Playing = false;
+    MidiTime->display(0, 0);
+    setFileCommands(true);
+    LyricBox1->setTickCount(0);
+    LyricBox1->ResetPosition();
+}
+
+void TQuillon::CheckStateTimerTimer() {
+    if (st_.Playing) return;
+    const bool present = !st_.WorkingMidiPath.empty() && fs::fileExists(st_.WorkingMidiPath);
+    PlayButton->setOwnEnabled(present);
+    if (!present)
+        for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, StopButton})
+            b->setOwnEnabled(false);
+}
+
+void TQuillon::onStarted() {
+    if (st_.RenderingToWave) {
+        st_.Playing = true;
+        st_.Paused = false;
+        ZELTimer.stop();
+        return;
+    }
+    if (st_.Seeking) {
+        st_.Seeking = false;
+        return;
+    }
+    st_.PlaylistStarting = false;
+    if (!st_.SongLoaded) return;
+    st_.Playing = true;
+    st_.Paused = false;
+    st_.NotYetPlaying = false;
+    ZELTimer.start();
+    // The engine starts a song at its own tempo, key and volumes: hand it the singer's choices.
+    applyTempo();
+    engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(st_.KeyShift));
+    const int master = static_cast<int>(std::lround((st_.MasterVolume - 100) * 1.28));
+    for (int j = 0; j < 64; ++j)
+        st_.EngineVolumes[j] = static_cast<std::int16_t>(std::clamp(master + 60, 0, 100));
+    engine().zelSetVolume(st_.EngineHandle, st_.EngineVolumes.data());
+    setFileCommands(false);
+    RefreshRecentFiles("", false);
+    setTransport(true);
+}
+
+void TQuillon::onEnded() {
+    if (!st_.SongLoaded) return;
+    ZELTimer.stop();
+    st_.Playing = st_.Paused = false;
+    PlaybackProgress->setPosition(0);
+    LyricBox1->setTickCount(0);
+    LyricBox1->ResetPosition();
+    st_.LastLyricTick = 0;
+    if (!st_.PlaylistStarting) setFileCommands(true);
+    RefreshRecentFiles("", true);
+    st_.ChannelActivity.fill(0);
+    setTransport(false);
+    PauseButton->setPaused(false);
+    TempoSlider->setEnabled(true);
+    for (int j = 0; j < 64; ++j)
+        st_.ShownInstrument[j] = song::TrackInfoTable()[j].currentProgram;
+}
+
+void TQuillon::handleMessage(const messages::Message& m) {
+    switch (m.id) {
+    case WM_ZEL_PROGRAM:
+        if (st_.SongLoaded && m.wparam < st_.ShownInstrument.size())
+            st_.ShownInstrument[m.wparam] = static_cast<std::uint16_t>(m.lparam & 0xFFFF);
+        break;
+    case WM_ZEL_NOTE:
+        if (m.wparam < st_.ChannelActivity.size())
+            st_.ChannelActivity[m.wparam] = static_cast<std::uint16_t>(m.lparam & 0xFFFF);
+        break;
+    case WM_ZEL_STARTED:
+        onStarted();
+        break;
+    case WM_ZEL_PAUSED:
+        st_.Playing = false;
+        st_.Paused = true;
+        ZELTimer.stop();
+        break;
+    case WM_ZEL_PLAYING:
+        DirectMusicMesageTimer.start();
+        if (!st_.Seeking && !st_.Paused) {
+            ZEL_BOOL playing = 0;
+            engine().zelIsPlaying(st_.EngineHandle, &playing);
+            if (playing && !st_.Playing) ZELTimer.start();
+        }
+        break;
+    case WM_ZEL_CLOSEDOWN:
+        DirectMusicMesageTimer.stop();
+        break;
+    case WM_ZEL_ENDED:
+        onEnded();
+        break;
+    case instance::WM_OPEN_SONG:
+        openSongMessage(m.wparam);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,21 @@
+// The recent-file list: five entries, newest first, kept in the INI file and read and written whole on
+// every refresh. Plain logic plus its persistence; GUI thread only.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lyrovia::gui {
+
+using RecentFiles = std::array<std::string, 5>;
+
+// The INI file of the program's settings.
+std::string settingsIniPath();
+
+// Moves path to the top when an entry equals it (ignoring case), else puts it on top and drops the last.
+// An empty path leaves the list as it is.
+void promoteRecentFile(RecentFiles& list, const std::string& path);
+RecentFiles readRecentFiles(const std::string& iniPath);
+void writeRecentFiles(const std::string& iniPath, const RecentFiles& list);
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,307 @@
+// The player window end to end: start-up checks, opening songs, the transport on the real engine (virtual
+// audio device) with the lyrics following the song, the recent files and the hand-off from a second copy.
+#include "app/engine_library.h"
+#include "app/lyric_font_steps.h"
+#include "app/program_entry.h"
+#include "app/prompt_service.h"
+#include "app/quillon.h"
+#include "app/recent_files.h"
+#include "app/tests/gui_test_support.h"
+#include "platform/fs/fs.h"
+#include "platform/instance/single_instance.h"
+#include "platform/messages/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace lyrovia::gui {
+namespace {
+
+const std::string kProgramDir = std::string(LYROVIA_PROGRAM_DIR) + "/";
+const std::string kDemo = std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar";
+
+// Processes events until pred holds or ms pass.
+template <typename Pred> bool waitFor(Pred pred, int ms = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+void pause(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+// A format-0 song half a second long: one note with one lyric syllable.
+std::string writeShortSong(const QString& folder) {
+    const unsigned char bytes[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,
+                                   0,    1,    0,    96,   'M',  'T',  'r',  'k',  0,    0,
+                                   0,    18,   0x00, 0xFF, 0x05, 0x02, 'L',  'a',  0x00, 0x90,
+                                   0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    const std::string path = (folder + "/short.mid").toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return path;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The audio backend is chosen once per process, so before the first engine call.
+        qputenv("LYROVIA_AUDIO", "virtual");
+    }
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", home_.filePath("run").toUtf8());
+        QDir().mkpath(home_.filePath("run"));
+        QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UnloadEngineLibrary();
+    }
+    void TearDown() override { UnloadEngineLibrary(); }
+
+    // A window on the real engine with demo opened through the scripted Open dialog.
+    std::unique_ptr<TQuillon> openWindow(const std::string& song) {
+        EXPECT_TRUE(LoadEngineLibrary(kProgramDir));
+        auto w = std::make_unique<TQuillon>();
+        w->show();
+        prompts_.fileAnswers.push_back(song);
+        w->Open1Click();
+        EXPECT_TRUE(w->state().SongLoaded);
+        return w;
+    }
+
+    QTemporaryDir home_;
+    messages::ScriptedPresenter boxes_;
+    ScriptedPrompts prompts_;
+};
+
+TEST_F(PlayerTest, StartUpNamesAMissingEngineAndACorruptOneApart) {
+    QTemporaryDir empty;
+    struct Case {
+        std::string folder;
+        bool starts;
+        std::string message;
+    } cases[] = {
+        {empty.path().toStdString() + "/", false, "ERROR : ZELDMUS32.DLL is missing"},
+        {PARTIAL_ENGINE_DIR, false, "ERROR : ZELDMUS32.DLL could not be loaded, It may be corrupt!"},
+        {kProgramDir, true, ""},
+    };
+    for (const Case& c : cases) {
+        messages::ScriptedPresenter boxes;
+        EXPECT_EQ(checkSoundAndEngine(c.folder), c.starts) << c.folder;
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes.texts().empty()) << c.folder;
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1u) << c.folder;
+            EXPECT_EQ(boxes.shown()[0].text, c.message);
+            EXPECT_EQ(boxes.shown()[0].caption, kCaption);
+            EXPECT_EQ(boxes.shown()[0].flags & messages::MB_ICONMASK, messages::MB_ICONERROR);
+        }
+        UnloadEngineLibrary();
+    }
+}
+
+TEST_F(PlayerTest, WithoutAnEngineInstancePlayReportsItAndLeavesTheSongStopped) {
+    ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
+    engine().zelInit = [](ZEL_WINDOW) -> ZEL_HANDLE { return nullptr; };
+    TQuillon w;
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Failed to initialize midi devices"});
+    EXPECT_TRUE(w.engineFailed());
+    prompts_.fileAnswers.push_back(kDemo);
+    w.Open1Click();
+    ASSERT_TRUE(w.state().SongLoaded);
+    ASSERT_TRUE(w.PlayButton->ownEnabled());
+    w.PlayButtonClick();
+    ASSERT_EQ(boxes_.texts().size(), 2u);
+    EXPECT_EQ(boxes_.texts()[1], "Could not initialize playback.");
+    EXPECT_FALSE(w.state().Playing);
+    EXPECT_TRUE(w.PlayButton->ownEnabled());
+    EXPECT_FALSE(w.StopButton->ownEnabled());
+    EXPECT_TRUE(w.Open1->isEnabled());
+}
+
+TEST_F(PlayerTest, OpenRefusesOtherTypesAndReportsMissingFiles) {
+    auto w = openWindow(kDemo);
+    prompts_.fileAnswers = {"/tmp/song.rmi", "/nonexistent/song.kar"};
+    w->Open1Click();
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Please Choose A Lyrovia File Type",
+                                                        "File not found : /nonexistent/song.kar"}));
+    // The song that was open stays open.
+    EXPECT_EQ(w->state().SongPath, kDemo);
+    EXPECT_EQ(w->windowTitle(), "Lyrovia - twinkle_twinkle.kar");
+}
+
+TEST_F(PlayerTest, PlayMovesTheLyricsPauseHoldsThemAndStopResets) {
+    auto w = openWindow(kDemo);
+    EXPECT_EQ(w->FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->LyricBox1->tickCount() > 0; }));
+    EXPECT_FALSE(w->PlayButton->ownEnabled());
+    EXPECT_TRUE(w->StopButton->ownEnabled());
+    EXPECT_FALSE(w->Open1->isEnabled());
+    // Past the engine's own start notice, which a pause must not race.
+    pause(300);
+
+    w->PauseButtonClick();
+    ASSERT_TRUE(waitFor([&] { return !w->state().Playing && w->state().Paused; }));
+    const int held = w->LyricBox1->tickCount();
+    pause(300);
+    EXPECT_EQ(w->LyricBox1->tickCount(), held);
+    EXPECT_TRUE(w->PlayButton->ownEnabled());
+
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->LyricBox1->tickCount() > held; }));
+
+    w->StopButtonClick();
+    EXPECT_FALSE(w->state().Playing);
+    EXPECT_EQ(w->LyricBox1->tickCount(), 0);
+    EXPECT_EQ(w->PlaybackProgress->position(), 0);
+    EXPECT_TRUE(w->PlayButton->ownEnabled());
+    EXPECT_FALSE(w->StopButton->ownEnabled());
+    EXPECT_FALSE(w->PauseButton->ownEnabled());
+    EXPECT_TRUE(w->Open1->isEnabled());
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(PlayerTest, AHeldProgressKnobStaysPutAndItsReleaseSeeks) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    TCoolSliderH* slider = w->PlaybackProgress;
+    const QPoint middle(slider->width() / 2, slider->height() / 2);
+    testing::mouse(slider, QEvent::MouseButtonPress, Qt::LeftButton, middle);
+    const int held = slider->position();
+    ASSERT_GT(held, 30);
+    pause(300);
+    EXPECT_EQ(slider->position(), held);
+    testing::mouse(slider, QEvent::MouseButtonRelease, Qt::LeftButton, middle);
+    // Half of a 42-bar song lies well past bar 15.
+    const int division = w->state().SongDivision;
+    EXPECT_TRUE(waitFor([&] { return w->LyricBox1->tickCount() > 15 * 4 * division; }));
+    EXPECT_TRUE(waitFor([&] { return std::abs(slider->position() - held) <= 3; }));
+    w->StopButtonClick();
+}
+
+TEST_F(PlayerTest, TheEndOfTheSongPutsTheControlsBack) {
+    QTemporaryDir songs;
+    auto w = openWindow(writeShortSong(songs.path()));
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    ASSERT_TRUE(waitFor([&] { return !w->state().Playing; }));
+    EXPECT_TRUE(w->PlayButton->ownEnabled());
+    EXPECT_TRUE(w->PlayMenuItem->isEnabled());
+    EXPECT_FALSE(w->StopButton->ownEnabled());
+    EXPECT_FALSE(w->RewindButton->ownEnabled());
+    EXPECT_TRUE(w->Open1->isEnabled());
+    EXPECT_TRUE(w->OpenButton->ownEnabled());
+    EXPECT_EQ(w->PlaybackProgress->position(), 0);
+    EXPECT_EQ(w->LyricBox1->tickCount(), 0);
+    // And it plays again.
+    w->PlayButtonClick();
+    EXPECT_TRUE(waitFor([&] { return w->state().Playing; }));
+}
+
+TEST_F(PlayerTest, ClosingWhileASongPlaysAsksFirst) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    boxes_.answerNext(messages::IDNO);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"Are you sure, you want to quit ?"});
+    EXPECT_EQ(boxes_.shown()[0].flags, messages::MB_YESNO | messages::MB_ICONQUESTION);
+    EXPECT_TRUE(w->state().Playing);
+    boxes_.answerNext(messages::IDYES);
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->state().Playing);
+}
+
+TEST(LyricFontSteps, StepWithinTheTableAndStopAtItsEnds) {
+    struct Case {
+        int size, up, down;
+    } cases[] = {{8, 9, 8}, {13, 16, 12}, {16, 18, 14}, {72, 72, 48}, {7, 9, 8}, {80, 80, 80}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(stepLyricFont(c.size, true), c.up) << c.size;
+        EXPECT_EQ(stepLyricFont(c.size, false), c.down) << c.size;
+    }
+}
+
+TEST(RecentFiles, NewestFirstWithoutDuplicates) {
+    struct Case {
+        RecentFiles before;
+        std::string opened;
+        RecentFiles after;
+    } cases[] = {
+        {{"a", "b", "c", "", ""}, "d", {"d", "a", "b", "c", ""}},
+        {{"a", "b", "c", "d", "e"}, "f", {"f", "a", "b", "c", "d"}},
+        {{"a", "b", "c", "d", "e"}, "B", {"B", "a", "c", "d", "e"}},
+        {{"a", "b", "c", "d", "e"}, "e", {"e", "a", "b", "c", "d"}},
+        {{"a", "b", "", "", ""}, "", {"a", "b", "", "", ""}},
+    };
+    for (auto& c : cases) {
+        RecentFiles list = c.before;
+        promoteRecentFile(list, c.opened);
+        EXPECT_EQ(list, c.after) << c.opened;
+    }
+}
+
+TEST_F(PlayerTest, OpenedFilesLeadTheRecentListAndReopenFromIt) {
+    QTemporaryDir songs;
+    const std::string shortSong = writeShortSong(songs.path());
+    auto w = openWindow(kDemo);
+    prompts_.fileAnswers.push_back(shortSong);
+    w->Open1Click();
+    const RecentFiles stored = readRecentFiles(settingsIniPath());
+    EXPECT_EQ(stored[0], shortSong);
+    EXPECT_EQ(stored[1], kDemo);
+    EXPECT_TRUE(w->MRU[1]->isVisible());
+    EXPECT_FALSE(w->MRU[2]->isVisible());
+    EXPECT_EQ(w->MRU[1]->text().toStdString(), "&2 " + kDemo);
+
+    w->MRU0Click(1);
+    EXPECT_EQ(w->state().SongPath, kDemo);
+    EXPECT_EQ(readRecentFiles(settingsIniPath())[0], kDemo);
+
+    fs::removeFile(shortSong);
+    w->MRU0Click(1);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"File: " + shortSong + " does not exist"});
+    EXPECT_EQ(w->state().SongPath, kDemo);
+}
+
+TEST_F(PlayerTest, ASecondCopyHandsItsFileToTheFirst) {
+    auto w = openWindow(kDemo);
+    instance::InstanceListener listener(instance::kMainWindowClass, w->handle());
+    ASSERT_TRUE(listener.listening());
+    QTemporaryDir songs;
+    const std::string shortSong = writeShortSong(songs.path());
+    ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, shortSong));
+    EXPECT_TRUE(waitFor([&] { return w->state().SongPath == shortSong; }));
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(PlayerTest, ScreenshotOfTheWindowPlayingTheDemo) {
+    auto w = openWindow(kDemo);
+    w->resize(960, 520);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    // Forward skips the four bars of introduction, so the picture shows a syllable being sung.
+    w->FForwardButtonClick();
+    const int division = w->state().SongDivision;
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->LyricBox1->tickCount() > 17 * division; }));
+    pause(500);
+    const QImage shot = w->grab().toImage();
+    EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window.png"));
+    w->StopButtonClick();
+}
+
+}  // namespace
+}  // namespace lyrovia::gui

@@ -1,0 +1,171 @@
+// Capturing a song to a wave file through the registered capture effect, on the stepped output.
+#include "capture/tests/wave_chunks.h"
+#include "engine/src/capture_link.h"
+#include "engine/tests/engine_fixture.h"
+#include "platform/com/create_instance.h"
+#include "platform/music/smf_loader.h"
+#include "platform/tests/test_env.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
+
+using lyrovia::wavetap::testing::le16;
+using lyrovia::wavetap::testing::readWave;
+
+namespace {
+
+// The built plug-in registered under a scratch ClassesRoot, as the program registers it at start.
+class RegisteredWavetap {
+public:
+    RegisteredWavetap() {
+        library_ =
+            ::dlopen((std::string(LYROVIA_PROGRAM_DIR) + "/libWavetap.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        auto reg =
+            reinterpret_cast<lyrovia::com::DllRegisterServerFunction>(::dlsym(library_, "DllRegisterServer"));
+        ok_ = reg && lyrovia::com::succeeded(reg());
+    }
+    ~RegisteredWavetap() {
+        lyrovia::com::freeUnusedLibraries();
+        if (library_) ::dlclose(library_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    lyrovia::testing::ScratchFolder scratch_;
+    void* library_ = nullptr;
+    bool ok_ = false;
+};
+
+double songSeconds(const std::string& path) {
+    auto loaded = lyrovia::music::loadSegmentFromFile(path);
+    EXPECT_TRUE(loaded.segment);
+    if (!loaded.segment) return 0;
+    return double(loaded.segment->referenceSpan(0, loaded.segment->length, 1.0)) /
+           lyrovia::music::kReferencePerSecond;
+}
+
+class CaptureTest : public EngineTest {
+protected:
+    std::int32_t bufferVolume() { return engine->performance()->defaultAudioPath()->buffer().volume(); }
+    // Advances in steps of `stepMs` until the song's own end arrives (or the limit passes); every message
+    // that arrived is kept in `seen`.
+    bool runToEnd(double limitSeconds, double stepMs) {
+        for (double t = 0; t < limitSeconds * 1000; t += stepMs) {
+            advance(stepMs);
+            if (DmoBufferEffect* effect = captureEffect(*engine)) effect->drain();
+            for (const auto& m : drainAll()) {
+                seen.push_back(m.id);
+                if (m.id == WM_ZEL_ENDED && std::count(seen.begin(), seen.end(), WM_ZEL_STARTED)) return true;
+            }
+            if (engine->captureLink) {
+                EXPECT_EQ(bufferVolume(), -10000);
+            }
+        }
+        return false;
+    }
+    std::vector<std::uint32_t> seen;
+};
+
+}  // namespace
+
+TEST_F(CaptureTest, DemoSongIsWrittenAsAWaveAsLongAsTheSong) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    const std::string songPath = std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar";
+    const std::string wave = (dir / "song.wav").string();
+    constexpr double kStepMs = 100;
+    ASSERT_EQ(zelPlay(engine, songPath.c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()), ZEL_OK);
+    ASSERT_TRUE(engine->captureLink);
+    EXPECT_EQ(bufferVolume(), -10000);
+    ASSERT_TRUE(runToEnd(songSeconds(songPath) + 10, kStepMs));
+
+    // The announcing end comes before the start; no note is reported while the song is captured.
+    const auto firstEnd = std::find(seen.begin(), seen.end(), WM_ZEL_ENDED);
+    const auto playing = std::find(seen.begin(), seen.end(), WM_ZEL_PLAYING);
+    const auto started = std::find(seen.begin(), seen.end(), WM_ZEL_STARTED);
+    EXPECT_TRUE(firstEnd < playing && firstEnd < started);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_ZEL_NOTE), 0);
+    EXPECT_FALSE(engine->captureLink);
+    EXPECT_EQ(bufferVolume(), 0);
+
+    // Complete as soon as the end was reported.
+    const auto chunks = readWave(wave);
+    ASSERT_TRUE(chunks.valid);
+    ZEL_WAVEFORMAT format{};
+    ASSERT_EQ(zelGetWaveFormat(engine, &format), ZEL_OK);
+    const auto& fmt = chunks.find("fmt ").data;
+    ASSERT_GE(fmt.size(), 16u);
+    EXPECT_EQ(le16(&fmt[0]), 1);
+    EXPECT_EQ(le16(&fmt[2]), format.channels);
+    EXPECT_EQ(lyrovia::wavetap::testing::le32(&fmt[4]), format.samplesPerSec);
+    EXPECT_EQ(le16(&fmt[14]), 16);
+    const auto& data = chunks.find("data").data;
+    EXPECT_EQ(GetWaveDataSize(wave.c_str()), data.size());
+    const double seconds = double(data.size()) / format.avgBytesPerSec;
+    EXPECT_NEAR(seconds, songSeconds(songPath), kStepMs / 1000);
+
+    double sumSquares = 0;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+        sumSquares += std::pow(std::int16_t(le16(&data[i])), 2);
+    EXPECT_GT(std::sqrt(sumSquares / double(data.size() / 2)), 100.0) << "the capture is silent";
+
+    // An independent reader agrees on what the file holds.
+    FILE* soxi = ::popen(("soxi -s '" + wave + "' 2>&1").c_str(), "r");
+    ASSERT_TRUE(soxi);
+    char line[128] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, soxi));
+    EXPECT_EQ(::pclose(soxi), 0) << line;
+    EXPECT_EQ(std::strtoull(line, nullptr, 10), data.size() / format.blockAlign);
+}
+
+TEST_F(CaptureTest, WithoutAWaveFileCaptureIsSwitchedOffAgain) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    const std::string song = plainSong("a.mid", 8);
+    const std::string tooLong = dir.string() + "/" + std::string(260 - dir.string().size() - 1, 'x');
+    EXPECT_EQ(zelPlay(engine, song.c_str(), 0, nullptr, nullptr, 1.0, 1, tooLong.c_str()),
+              ZEL_INVALID_ARGUMENT);
+    EXPECT_EQ(zelPlay(engine, song.c_str(), 0, nullptr, nullptr, 1.0, 1, ""), ZEL_INVALID_ARGUMENT);
+    ASSERT_EQ(play(song), ZEL_OK);
+    drain();
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
+        engine->waveFile = name;
+        engine->captureActive = true;
+        EXPECT_EQ(activateSaveAsWave(*engine), ZEL_FAILED);
+        EXPECT_FALSE(engine->captureLink);
+        EXPECT_FALSE(engine->captureActive);
+        EXPECT_EQ(bufferVolume(), 0);
+        EXPECT_FALSE(engine->performance()->defaultAudioPath()->buffer().effect(0));
+    }
+}
+
+TEST_F(CaptureTest, UnregisteredEffectWritesNoFileButTheSongStillEnds) {
+    lyrovia::testing::ScratchFolder emptyRegistry;
+    init();
+    const std::string wave = (dir / "none.wav").string();
+    ASSERT_EQ(zelPlay(engine, plainSong("a.mid", 4).c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()),
+              ZEL_OK);
+    EXPECT_TRUE(runToEnd(10, 100));
+    EXPECT_FALSE(std::filesystem::exists(wave));
+}
+
+TEST_F(EngineTest, WaveFormatNeedsALoadedSong) {
+    ZEL_WAVEFORMAT format{};
+    EXPECT_EQ(zelGetWaveFormat(nullptr, &format), ZEL_FAILED);
+    init();
+    EXPECT_EQ(zelGetWaveFormat(engine, &format), ZEL_FAILED);
+    ASSERT_EQ(play(plainSong("a.mid", 4)), ZEL_OK);
+    ASSERT_EQ(zelGetWaveFormat(engine, &format), ZEL_OK);
+    EXPECT_EQ(format.formatTag, 1);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.samplesPerSec, 44100u);
+    EXPECT_EQ(format.bitsPerSample, 16);
+    EXPECT_EQ(format.blockAlign, 4);
+    EXPECT_EQ(format.avgBytesPerSec, 176400u);
+}

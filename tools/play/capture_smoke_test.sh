@@ -1,0 +1,20 @@
+#!/bin/sh
+# lyrovia-play --capture on the virtual device: a playable wave as long as the song, and the capture
+# effect registered only while the program runs. Usage: capture_smoke_test.sh PROGRAM_DIR SONG
+set -eu
+program_dir=$1
+song=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_CONFIG_HOME="$scratch/config"
+"$program_dir/lyrovia-play" --backend virtual --no-notes --capture "$scratch/out.wav" "$song" >"$scratch/log"
+grep -q "WM_ZEL_ENDED" "$scratch/log"
+seconds=$(soxi -D "$scratch/out.wav")
+# The drum fixture lasts a little over six seconds.
+awk -v s="$seconds" 'BEGIN { exit !(s > 5.5 && s < 7.5) }' || { echo "captured $seconds s"; exit 1; }
+peak=$(sox "$scratch/out.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || { echo "the capture is silent"; exit 1; }
+if grep -qi "6bb59995" "$XDG_CONFIG_HOME"/*/*/registry-hkcr.txt 2>/dev/null; then
+    echo "the capture effect is still registered"
+    exit 1
+fi
