@@ -7,9 +7,7 @@
 
 using namespace lyrovia;
 
-TEST(EngineInit, NullWindowGivesNoInstance) {
-    EXPECT_EQ(zelInit(0), nullptr);
-}
+TEST(EngineInit, NullWindowGivesNoInstance) { EXPECT_EQ(zelInit(0), nullptr); }
 
 TEST(EngineInit, NullHandleResults) {
     int32_t v = 0;
@@ -85,8 +83,8 @@ TEST_F(EngineTest, PlaybackDeviceChosenByDescriptionDefaultOtherwise) {
         const char* set;
         int expectedDevice;
     } cases[] = {
-        {"usb headset", 1}, // case does not matter
-        {"", 1},            // empty keeps the earlier choice
+        {"usb headset", 1},  // case does not matter
+        {"", 1},             // empty keeps the earlier choice
         {"No Such Card", -1},
     };
     for (const auto& c : cases) {
@@ -121,8 +119,8 @@ TEST_F(EngineTest, TestNotesPlayBeforeAnySongIsLoaded) {
     for (auto s : out.takeCaptured())
         peak = std::max(peak, std::abs(int(s)));
     EXPECT_GT(peak, 1000);
-    EXPECT_EQ(drain(true), Ids{}); // test notes do not pass the song's tool
+    EXPECT_EQ(drain(true), Ids{});  // test notes do not pass the song's tool
     int32_t percent = 7;
-    EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_OK); // no song: nothing written
+    EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_OK);  // no song: nothing written
     EXPECT_EQ(percent, 7);
 }

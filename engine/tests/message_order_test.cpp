@@ -3,14 +3,14 @@
 // The order of the engine's messages on each path, as the main window relies on it.
 TEST_F(EngineTest, MessageOrderOfEveryTransportPath) {
     init();
-    const std::string path = plainSong("song.mid", 4); // two seconds
+    const std::string path = plainSong("song.mid", 4);  // two seconds
 
     // First start after loading: the direct pair, then the pair of the segment start.
     ASSERT_EQ(play(path), ZEL_OK);
     EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED}));
     advance(50);
     EXPECT_EQ(drain(), (Ids{WM_ZEL_STARTED, WM_ZEL_PLAYING}));
-    EXPECT_EQ(zelProcessMessage(engine), ZEL_OK); // nothing pending: nothing posted
+    EXPECT_EQ(zelProcessMessage(engine), ZEL_OK);  // nothing pending: nothing posted
     EXPECT_EQ(drain(), Ids{});
 
     // Pause, then the abort of the stopped segment; resume posts STARTED first.
@@ -45,7 +45,7 @@ TEST_F(EngineTest, MessageOrderOfEveryTransportPath) {
     EXPECT_EQ(zelIsPlaying(engine, &playing), ZEL_OK);
     EXPECT_EQ(playing, 0);
     int32_t min = -1, sec = -1, pos = -1;
-    EXPECT_EQ(zelGetTime(engine, &min, &sec, &pos), ZEL_OK); // nothing plays: nothing written
+    EXPECT_EQ(zelGetTime(engine, &min, &sec, &pos), ZEL_OK);  // nothing plays: nothing written
     EXPECT_EQ(pos, -1);
     const MusicSegment* loaded = engine->songSegment.get();
     ASSERT_EQ(play(path), ZEL_OK);
@@ -72,7 +72,7 @@ TEST_F(EngineTest, PlayingTheSameSongAgainReturnsAlreadyPlaying) {
     EXPECT_EQ(play(path), ZEL_ALREADY_PLAYING);
     std::string other = path;
     other.replace(other.find("Song.mid"), 8, "SONG.MID");
-    EXPECT_EQ(play(other), ZEL_ALREADY_PLAYING); // the same file in other letter case
+    EXPECT_EQ(play(other), ZEL_ALREADY_PLAYING);  // the same file in other letter case
     EXPECT_EQ(engine->songSegment.get(), loaded);
     EXPECT_EQ(drain(), Ids{});
     EXPECT_GE(position(), before);
@@ -86,13 +86,13 @@ TEST_F(EngineTest, PlayAfterPauseResumesWhateverNameIsGiven) {
     advance(1000);
     ASSERT_EQ(zelPause(engine), ZEL_OK);
     const int32_t resumeAt = engine->resumePoint;
-    EXPECT_GT(resumeAt, 1400); // about 1536 ticks after one second
+    EXPECT_GT(resumeAt, 1400);  // about 1536 ticks after one second
     int32_t min, sec;
     EXPECT_EQ(zelGetTime(engine, &min, &sec, nullptr), ZEL_NOT_PLAYING);
     int32_t percent = -1;
     EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_NOT_PLAYING);
     EXPECT_EQ(percent, 0);
-    advance(500); // paused: the song does not move
+    advance(500);  // paused: the song does not move
     drain();
 
     ASSERT_EQ(play(second), ZEL_OK);
@@ -109,12 +109,12 @@ TEST_F(EngineTest, ResetPausedMakesTheNextPlayStartFromTheTop) {
     ASSERT_EQ(play(path), ZEL_OK);
     advance(1000);
     ASSERT_EQ(zelPause(engine), ZEL_OK);
-    ASSERT_EQ(zelStop(engine), ZEL_OK); // stop keeps the pause
+    ASSERT_EQ(zelStop(engine), ZEL_OK);  // stop keeps the pause
     EXPECT_TRUE(engine->paused);
     ASSERT_EQ(zelResetPaused(engine), ZEL_OK);
     drain();
     ASSERT_EQ(play(path), ZEL_OK);
-    EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED})); // a restart, not a resume
+    EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED}));  // a restart, not a resume
     advance(20);
     EXPECT_LT(position(), 100);
 }

@@ -5,7 +5,7 @@
 TEST_F(EngineTest, PositionProgressLengthAndDuration) {
     init();
     lyrovia::messages::TraceRecorder trace;
-    ASSERT_EQ(play(plainSong("a.mid", 4)), ZEL_OK); // 4 quarters = 3072 ticks, 2 seconds
+    ASSERT_EQ(play(plainSong("a.mid", 4)), ZEL_OK);  // 4 quarters = 3072 ticks, 2 seconds
     // 767 ticks at 120 bpm: one tick is 22050 / 768 frames.
     out.advance(22022);
     zelProcessMessage(engine);
@@ -16,7 +16,7 @@ TEST_F(EngineTest, PositionProgressLengthAndDuration) {
     EXPECT_EQ(zelGetTime(engine, &min, &sec, &pos), ZEL_OK);
     EXPECT_EQ(pos, 767);
     EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_OK);
-    EXPECT_EQ(percent, 24); // 767 * 100 / 3072 = 24.97, truncated
+    EXPECT_EQ(percent, 24);  // 767 * 100 / 3072 = 24.97, truncated
     EXPECT_EQ(zelGetFileDuration(engine, &min, &sec), ZEL_OK);
     EXPECT_EQ(min * 60 + sec, 2);
     EXPECT_TRUE(trace.contains("MIDI Time = 0 min 2 sec"));
@@ -26,7 +26,7 @@ TEST_F(EngineTest, PositionProgressLengthAndDuration) {
 TEST_F(EngineTest, SyncModeScalesTheDurationByTheProgress) {
     init();
     lyrovia::messages::TraceRecorder trace;
-    ASSERT_EQ(play(plainSong("long.mid", 400)), ZEL_OK); // 200 seconds
+    ASSERT_EQ(play(plainSong("long.mid", 400)), ZEL_OK);  // 200 seconds
     advance(20);
     int32_t min = 0, sec = 0;
     ASSERT_EQ(zelGetFileDuration(engine, &min, &sec), ZEL_OK);
@@ -49,9 +49,9 @@ TEST_F(EngineTest, SyncModeScalesTheDurationByTheProgress) {
 
 TEST_F(EngineTest, RewindAndFastForwardMoveByPercentOfTheLength) {
     init();
-    ASSERT_EQ(play(plainSong("a.mid", 40)), ZEL_OK); // 30720 ticks, 20 seconds
-    advance(1000);                                   // 5 %
-    EXPECT_EQ(zelRewind(engine, 10), ZEL_OK);        // before the start: from the top
+    ASSERT_EQ(play(plainSong("a.mid", 40)), ZEL_OK);  // 30720 ticks, 20 seconds
+    advance(1000);                                    // 5 %
+    EXPECT_EQ(zelRewind(engine, 10), ZEL_OK);         // before the start: from the top
     EXPECT_TRUE(engine->firstStartPending);
     advance(20);
     EXPECT_LT(position(), 100);
@@ -60,11 +60,11 @@ TEST_F(EngineTest, RewindAndFastForwardMoveByPercentOfTheLength) {
     advance(20);
     EXPECT_NEAR(position(), 15360, 100);
 
-    ASSERT_EQ(zelRewindToRepeat(engine, 29500), ZEL_OK); // about 96 %
+    ASSERT_EQ(zelRewindToRepeat(engine, 29500), ZEL_OK);  // about 96 %
     advance(20);
     drain();
     const int32_t before = position();
-    EXPECT_EQ(zelFastForward(engine, 10), ZEL_FAILED); // beyond the end: refused, the song plays on
+    EXPECT_EQ(zelFastForward(engine, 10), ZEL_FAILED);  // beyond the end: refused, the song plays on
     advance(100);
     EXPECT_EQ(drain(), Ids{});
     EXPECT_GT(position(), before);

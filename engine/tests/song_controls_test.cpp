@@ -20,7 +20,7 @@ std::vector<float> leftChannel(const std::vector<std::int16_t>& pcm, std::size_t
     return left;
 }
 
-} // namespace
+}  // namespace
 
 class ControlsTest : public EngineTest {
 protected:
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ControlsTest, TranspositionMovesThePitchButNotTheDrums) {
     TrackBuilder melody;
-    melody.event(0, {0xC0, 80}).note(0, 0, 69, 110, 384).end(); // square lead, A 440 for two seconds
+    melody.event(0, {0xC0, 80}).note(0, 0, 69, 110, 384).end();  // square lead, A 440 for two seconds
     const std::string tune = song("tune.mid", {melody});
     const double base =
         lyrovia::music::testing::dominantFrequency(leftChannel(render(tune, 0, 1000), 11025), 44100);
@@ -78,7 +78,7 @@ TEST_F(ControlsTest, TranspositionMovesThePitchButNotTheDrums) {
 TEST_F(ControlsTest, SetTranspositionAtRunTimeSkipsTheDrumChannel) {
     init();
     ASSERT_EQ(play(plainSong("a.mid", 8)), ZEL_OK);
-    advance(20); // past the settings that the start applies
+    advance(20);  // past the settings that the start applies
     tap();
     ASSERT_EQ(zelSetTransposition(engine, 3), ZEL_OK);
     advance(20);
@@ -87,7 +87,7 @@ TEST_F(ControlsTest, SetTranspositionAtRunTimeSkipsTheDrumChannel) {
         if (s.type == lyrovia::music::PMSGT_TRANSPOSE) channels.push_back(s.pchannel);
     EXPECT_EQ(channels.size(), 234u);
     EXPECT_EQ(std::count(channels.begin(), channels.end(), 9u), 0);
-    EXPECT_EQ(engine->transposition, 0); // only zelPlay keeps a key
+    EXPECT_EQ(engine->transposition, 0);  // only zelPlay keeps a key
 }
 
 TEST_F(ControlsTest, VolumeOverrideFollowsTheSongsOwnControllerSeven) {
@@ -100,7 +100,7 @@ TEST_F(ControlsTest, VolumeOverrideFollowsTheSongsOwnControllerSeven) {
     ASSERT_EQ(play(path, 0, volumes.data()), ZEL_OK);
     tap();
     advance(1200);
-    std::vector<std::pair<int, int>> songEvents; // (time, value) of controller 7 on PChannel 2
+    std::vector<std::pair<int, int>> songEvents;  // (time, value) of controller 7 on PChannel 2
     for (const auto& s : take())
         if (s.type == lyrovia::music::PMSGT_MIDI && s.status == 0xB0 && s.byte1 == 7 && s.pchannel == 2 &&
             (s.flags & lyrovia::music::PMSGF_MUSICTIME))
@@ -117,7 +117,7 @@ TEST_F(ControlsTest, VolumeOverrideFollowsTheSongsOwnControllerSeven) {
     int cc7 = 0;
     for (const auto& s : take())
         if (s.type == lyrovia::music::PMSGT_MIDI && s.byte1 == 7) ++cc7;
-    EXPECT_EQ(cc7, 2); // the song's two events, nothing from the all -1 table
+    EXPECT_EQ(cc7, 2);  // the song's two events, nothing from the all -1 table
 }
 
 TEST_F(ControlsTest, InstrumentOverrideSoundsAtOnceAndSilencesProgramReports) {
@@ -136,12 +136,12 @@ TEST_F(ControlsTest, InstrumentOverrideSoundsAtOnceAndSilencesProgramReports) {
     EXPECT_EQ(programs(), (std::vector<std::pair<std::uintptr_t, std::intptr_t>>{{3, 10}}));
 
     tap();
-    EXPECT_EQ(zelSetInstrument(engine, 3, 255), ZEL_OK); // "none" changes nothing
+    EXPECT_EQ(zelSetInstrument(engine, 3, 255), ZEL_OK);  // "none" changes nothing
     EXPECT_EQ(zelSetInstrument(engine, 3, 40), ZEL_OK);
     EXPECT_EQ(zelSetInstrument(engine, ZEL_MAX_TRACKS, 40), ZEL_FAILED);
     out.advanceMs(10);
     auto now = take();
-    ASSERT_EQ(now.size(), 1u); // the change is sent at once, only once
+    ASSERT_EQ(now.size(), 1u);  // the change is sent at once, only once
     EXPECT_EQ(now[0].type, lyrovia::music::PMSGT_PATCH);
     EXPECT_EQ(now[0].instrument, 40);
 
@@ -149,7 +149,7 @@ TEST_F(ControlsTest, InstrumentOverrideSoundsAtOnceAndSilencesProgramReports) {
     std::vector<int> patches;
     for (const auto& s : take())
         if (s.type == lyrovia::music::PMSGT_PATCH && s.pchannel == 3) patches.push_back(s.instrument);
-    EXPECT_EQ(patches, (std::vector<int>{20, 40})); // the song's change, then the override
+    EXPECT_EQ(patches, (std::vector<int>{20, 40}));  // the song's change, then the override
     EXPECT_TRUE(programs().empty());
 }
 

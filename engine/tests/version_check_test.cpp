@@ -38,13 +38,13 @@ struct VersionCheck : ::testing::Test {
     std::filesystem::path folder;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(VersionCheck, DiagnosticsGiveTheRuntimesOwnVersion) {
     ZEL_BOOL ok = 0;
     EXPECT_EQ(zelCheckDirectXVersion(0x80000, &ok), ZEL_OK);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(zelCheckDirectXVersion(0x90003, &ok), ZEL_OK); // 9.0c
+    EXPECT_EQ(zelCheckDirectXVersion(0x90003, &ok), ZEL_OK);  // 9.0c
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(zelCheckDirectXVersion(0x90004, &ok), ZEL_OK);
     EXPECT_EQ(ok, 0);

@@ -34,4 +34,4 @@ std::shared_ptr<BufferEffect> SoundBuffer::effect(std::size_t index) const {
     return index < effects_.size() ? effects_[index] : nullptr;
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

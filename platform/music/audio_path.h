@@ -47,4 +47,4 @@ private:
 // Gain factor of a level in hundredths of a decibel; -10000 and below is silence.
 float gainOfHundredthsDb(std::int32_t level);
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

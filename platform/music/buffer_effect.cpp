@@ -7,7 +7,7 @@ namespace lyrovia::music {
 namespace {
 std::mutex factoryMutex;
 EffectFactory installed;
-} // namespace
+}  // namespace
 
 void setEffectFactory(EffectFactory factory) {
     std::lock_guard lock(factoryMutex);
@@ -23,4 +23,4 @@ std::shared_ptr<BufferEffect> createEffect(const std::string& classId, const aud
     return factory ? factory(classId, format) : nullptr;
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -30,4 +30,4 @@ using EffectFactory =
 void setEffectFactory(EffectFactory factory);
 std::shared_ptr<BufferEffect> createEffect(const std::string& classId, const audio::PcmFormat& format);
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -14,4 +14,4 @@ std::optional<DiagnosticValue> Diagnostics::property(const std::string& containe
     return std::nullopt;
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

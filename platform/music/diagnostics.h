@@ -23,4 +23,4 @@ public:
     std::optional<DiagnosticValue> property(const std::string& container, const std::string& name) const;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -14,14 +14,10 @@ using ReferenceTime = std::int64_t;
 
 constexpr MusicTime kTicksPerQuarter = 768;
 constexpr ReferenceTime kReferencePerSecond = 10'000'000;
-constexpr int kMaxPChannels = 240;               // the synth's channel count (a multiple of 16)
-constexpr std::uint32_t kDefaultTempo = 500'000; // microseconds per quarter note
+constexpr int kMaxPChannels = 240;                // the synth's channel count (a multiple of 16)
+constexpr std::uint32_t kDefaultTempo = 500'000;  // microseconds per quarter note
 
-inline int midiChannelOf(std::uint32_t pchannel) {
-    return static_cast<int>(pchannel % 16);
-}
-inline bool isDrumPChannel(std::uint32_t pchannel) {
-    return midiChannelOf(pchannel) == 9;
-}
+inline int midiChannelOf(std::uint32_t pchannel) { return static_cast<int>(pchannel % 16); }
+inline bool isDrumPChannel(std::uint32_t pchannel) { return midiChannelOf(pchannel) == 9; }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

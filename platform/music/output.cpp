@@ -51,7 +51,7 @@ public:
 
 std::atomic<OutputProvider*> installed{nullptr};
 
-} // namespace
+}  // namespace
 
 OutputProvider& outputProvider() {
     static DeviceProvider devices;
@@ -59,9 +59,7 @@ OutputProvider& outputProvider() {
     return p ? *p : devices;
 }
 
-void setOutputProvider(OutputProvider* provider) {
-    installed.store(provider);
-}
+void setOutputProvider(OutputProvider* provider) { installed.store(provider); }
 
 int findDevice(const std::vector<std::string>& devices, const std::string& description) {
     auto lower = [](std::string s) {
@@ -74,4 +72,4 @@ int findDevice(const std::vector<std::string>& devices, const std::string& descr
     return -1;
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -46,4 +46,4 @@ void setOutputProvider(OutputProvider* provider);
 // The index of the device whose description equals `description` without regard to case, or -1.
 int findDevice(const std::vector<std::string>& devices, const std::string& description);
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

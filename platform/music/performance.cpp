@@ -12,17 +12,15 @@
 namespace lyrovia::music {
 
 namespace {
-constexpr std::uint64_t kDeviceLeadFrames = 2048;    // a segment starts this far ahead of what sounds
-constexpr std::uint64_t kDeviceHorizonFrames = 4096; // the sequencer queues this far ahead
+constexpr std::uint64_t kDeviceLeadFrames = 2048;     // a segment starts this far ahead of what sounds
+constexpr std::uint64_t kDeviceHorizonFrames = 4096;  // the sequencer queues this far ahead
 constexpr auto kSequencerPeriod = std::chrono::milliseconds(5);
 constexpr int kMaxMessagesPerPump = 200000;
-} // namespace
+}  // namespace
 
 Performance::Performance() : timeline_(std::make_unique<Timeline>()) {}
 
-Performance::~Performance() {
-    closeDown();
-}
+Performance::~Performance() { closeDown(); }
 
 InitResult Performance::initAudio(int pchannels, const std::string& deviceDescription) {
     closeDown();
@@ -337,9 +335,7 @@ PMsgPtr Performance::allocPMsg(std::uint32_t size) {
     return message;
 }
 
-PMsgPtr Performance::clonePMsg(const PMsg& message) {
-    return std::make_unique<PMsg>(message);
-}
+PMsgPtr Performance::clonePMsg(const PMsg& message) { return std::make_unique<PMsg>(message); }
 
 bool Performance::sendPMsg(PMsgPtr message) {
     std::lock_guard lock(mutex_);
@@ -395,9 +391,7 @@ PMsgPtr Performance::messageFromEvent(const SegmentState& state, const SegmentEv
     return m;
 }
 
-bool Performance::pushRender(const RenderEvent& e) {
-    return renderer_ && renderer_->ring().push(e);
-}
+bool Performance::pushRender(const RenderEvent& e) { return renderer_ && renderer_->ring().push(e); }
 
 void Performance::runMessage(PMsgPtr message, std::uint64_t nowFrame) {
     for (int guard = 0; guard < 64; ++guard) {
@@ -584,4 +578,4 @@ void Performance::pump(std::uint64_t untilFrame) {
     if (renderer_) renderer_->collectRetired(false);
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -46,9 +46,9 @@ struct Notification {
 struct SegmentState {
     std::uint32_t id = 0;
     std::shared_ptr<const Segment> segment;
-    MusicTime startTime = 0;  // performance music time at which the segment's start point sounds
-    MusicTime startPoint = 0; // the segment's own time it started from
-    MusicTime endTime = 0;    // performance music time of its end
+    MusicTime startTime = 0;   // performance music time at which the segment's start point sounds
+    MusicTime startPoint = 0;  // the segment's own time it started from
+    MusicTime endTime = 0;     // performance music time of its end
     bool stopped = false;
 };
 
@@ -152,11 +152,11 @@ private:
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;
     std::deque<PMsgPtr> outbox_;
-    std::vector<NoteOff> noteOffs_; // a min-heap on time
+    std::vector<NoteOff> noteOffs_;  // a min-heap on time
     std::vector<std::int16_t> transpose_;
     std::uint32_t nextStateId_ = 1;
     bool notifySegments_ = false;
-    std::vector<Notification> planned_; // by time, not yet due
+    std::vector<Notification> planned_;  // by time, not yet due
     std::deque<Notification> ready_;
     float masterTempo_ = 1.0f;
     std::int32_t masterVolume_ = 0;
@@ -168,4 +168,4 @@ private:
     bool quit_ = false;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -45,7 +45,7 @@ struct PMsg {
     // (-1 before it was first stamped).
     ToolGraph* graph = nullptr;
     int toolIndex = -1;
-    std::uint32_t segmentStateId = 0; // the segment state that produced it, 0 for sent messages
+    std::uint32_t segmentStateId = 0;  // the segment state that produced it, 0 for sent messages
 
     // Note.
     MusicTime duration = 0;
@@ -68,4 +68,4 @@ struct PMsg {
 
 using PMsgPtr = std::unique_ptr<PMsg>;
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

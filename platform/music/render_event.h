@@ -9,20 +9,20 @@ namespace lyrovia::music {
 enum class RenderEventType : std::uint8_t {
     NoteOn,
     NoteOff,
-    Control,         // data1 = controller, data2 = value
-    Program,         // data1 = program
-    PitchBend,       // value14
-    ChannelPressure, // data1
-    KeyPressure,     // data1 = key, data2 = pressure
-    Sysex,           // sysex[0 .. sysexLength), without the F0 and F7 framing
-    AllNotesOff,     // channel 0xFF = every channel
-    FlushSegment,    // drop every queued event of `segment` not yet applied
+    Control,          // data1 = controller, data2 = value
+    Program,          // data1 = program
+    PitchBend,        // value14
+    ChannelPressure,  // data1
+    KeyPressure,      // data1 = key, data2 = pressure
+    Sysex,            // sysex[0 .. sysexLength), without the F0 and F7 framing
+    AllNotesOff,      // channel 0xFF = every channel
+    FlushSegment,     // drop every queued event of `segment` not yet applied
 };
 
 struct RenderEvent {
     static constexpr int kMaxSysex = 24;
     std::uint64_t frame = 0;
-    std::uint32_t segment = 0; // 0 = not part of a segment
+    std::uint32_t segment = 0;  // 0 = not part of a segment
     RenderEventType type = RenderEventType::NoteOn;
     std::uint8_t channel = 0;
     std::uint8_t data1 = 0;
@@ -32,4 +32,4 @@ struct RenderEvent {
     std::uint8_t sysex[kMaxSysex] = {};
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -24,10 +24,13 @@ Renderer::~Renderer() {
 
 void Renderer::setEffects(std::unique_ptr<EffectChain> chain) {
     EffectChain* old = effects_.exchange(chain.release(), std::memory_order_acq_rel);
-    if (old) retired_.push_back({old, blocks_.load()});
+    if (!old) return;
+    std::lock_guard lock(retiredMutex_);
+    retired_.push_back({old, blocks_.load()});
 }
 
 void Renderer::collectRetired(bool renderStopped) {
+    std::lock_guard lock(retiredMutex_);
     const std::uint64_t now = blocks_.load();
     std::erase_if(retired_, [&](const Retired& r) {
         if (!renderStopped && now <= r.blocksAtRetire) return false;
@@ -161,4 +164,4 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     frames_.store(end, std::memory_order_release);
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

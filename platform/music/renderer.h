@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -57,7 +58,7 @@ private:
     fluid_synth_t* synth_;
     audio::PcmFormat format_;
     SpscRing<RenderEvent> ring_{kRingCapacity};
-    std::vector<RenderEvent> pending_; // capacity reserved up front, sorted by frame
+    std::vector<RenderEvent> pending_;  // capacity reserved up front, sorted by frame
     std::vector<float> left_, right_;
     std::atomic<std::uint64_t> frames_{0};
     std::atomic<float> masterGain_{1.0f};
@@ -67,8 +68,11 @@ private:
         EffectChain* chain;
         std::uint64_t blocksAtRetire;
     };
-    std::vector<Retired> retired_; // control side only
+    // Control side only, but from two threads (the caller changing effects and the sequencer collecting):
+    // hence a lock of its own, which the render thread never takes.
+    std::mutex retiredMutex_;
+    std::vector<Retired> retired_;
     std::atomic<std::uint64_t> blocks_{0};
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -30,4 +30,4 @@ ReferenceTime Segment::referenceSpan(MusicTime from, MusicTime to, double factor
     return static_cast<ReferenceTime>(total / factor);
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -9,10 +9,10 @@
 namespace lyrovia::music {
 
 enum class SegmentEventKind : std::uint8_t {
-    Note,  // data1 = note number, data2 = velocity, duration in music time
-    Midi,  // status (with channel bits cleared), data1, data2: controllers, pitch bend, pressures
-    Patch, // data1 = program
-    Sysex, // bytes [sysexOffset, sysexOffset + sysexLength) of Segment::sysexData, F0 included
+    Note,   // data1 = note number, data2 = velocity, duration in music time
+    Midi,   // status (with channel bits cleared), data1, data2: controllers, pitch bend, pressures
+    Patch,  // data1 = program
+    Sysex,  // bytes [sysexOffset, sysexOffset + sysexLength) of Segment::sysexData, F0 included
 };
 
 struct SegmentEvent {
@@ -33,8 +33,8 @@ struct TempoChange {
 };
 
 struct Segment {
-    std::vector<SegmentEvent> events;  // sorted by time, file order kept for equal times
-    std::vector<TempoChange> tempoMap; // sorted, first entry at time 0
+    std::vector<SegmentEvent> events;   // sorted by time, file order kept for equal times
+    std::vector<TempoChange> tempoMap;  // sorted, first entry at time 0
     std::vector<std::uint8_t> sysexData;
     MusicTime length = 0;
 
@@ -44,4 +44,4 @@ struct Segment {
     ReferenceTime referenceSpan(MusicTime from, MusicTime to, double factor) const;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -13,7 +13,7 @@ namespace lyrovia::music {
 namespace {
 
 constexpr std::size_t kMaxFileSize =
-    64u << 20; // far beyond any song; keeps a hostile file from exhausting memory
+    64u << 20;  // far beyond any song; keeps a hostile file from exhausting memory
 
 class Reader {
 public:
@@ -59,7 +59,7 @@ public:
             v = (v << 7) | (b & 0x7F);
             if (!(b & 0x80)) return true;
         }
-        return false; // more than four bytes: not a valid quantity
+        return false;  // more than four bytes: not a valid quantity
     }
     bool tag(const char* four) {
         if (remaining() < 4 || std::memcmp(data_ + pos_, four, 4) != 0) return false;
@@ -82,8 +82,8 @@ private:
 // A raw event in file ticks, before notes are paired and times converted.
 struct RawEvent {
     std::uint64_t tick = 0;
-    std::uint32_t order = 0; // file order, keeps simultaneous events stable
-    std::uint8_t status = 0; // full status byte; 0xFF for tempo
+    std::uint32_t order = 0;  // file order, keeps simultaneous events stable
+    std::uint8_t status = 0;  // full status byte; 0xFF for tempo
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
     std::uint32_t tempo = 0;
@@ -101,7 +101,7 @@ bool readTrack(Reader& track, std::vector<RawEvent>& events, std::vector<std::ui
     std::uint8_t running = 0;
     while (!track.atEnd()) {
         std::uint32_t delta;
-        if (!track.varLen(delta)) break; // a truncated last event ends the track
+        if (!track.varLen(delta)) break;  // a truncated last event ends the track
         tick += delta;
         std::uint8_t status;
         if (!track.peek(status)) break;
@@ -180,7 +180,7 @@ LoadResult fail(std::string text) {
 
 LoadResult parse(const std::uint8_t* data, std::size_t size, bool allowRiff);
 
-} // namespace
+}  // namespace
 
 LoadResult loadSegmentFromMemory(const std::uint8_t* data, std::size_t size) {
     return parse(data, size, true);
@@ -333,7 +333,7 @@ LoadResult parse(const std::uint8_t* data, std::size_t size, bool allowRiff) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 LoadResult loadSegmentFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -352,4 +352,4 @@ LoadResult loadSegmentFromFile(const std::string& path) {
     return loadSegmentFromMemory(bytes.data(), bytes.size());
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -14,11 +14,11 @@ namespace lyrovia::music {
 
 struct LoadResult {
     std::optional<Segment> segment;
-    bool fileNotFound = false; // the file could not be opened at all
-    std::string error;         // empty on success
+    bool fileNotFound = false;  // the file could not be opened at all
+    std::string error;          // empty on success
 };
 
 LoadResult loadSegmentFromMemory(const std::uint8_t* data, std::size_t size);
 LoadResult loadSegmentFromFile(const std::string& path);
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

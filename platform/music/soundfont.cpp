@@ -10,10 +10,8 @@ namespace {
 std::mutex settingMutex;
 std::string setting;
 
-bool readable(const std::string& path) {
-    return !path.empty() && ::access(path.c_str(), R_OK) == 0;
-}
-} // namespace
+bool readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+}  // namespace
 
 void setSoundfontSetting(const std::string& path) {
     std::lock_guard lock(settingMutex);
@@ -32,4 +30,4 @@ std::string findSoundfont() {
     return {};
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

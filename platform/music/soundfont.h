@@ -11,4 +11,4 @@ void setSoundfontSetting(const std::string& path);
 // the standard Debian places. Empty when there is none.
 std::string findSoundfont();
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -40,4 +40,4 @@ private:
     alignas(64) std::atomic<std::size_t> tail_{0};
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

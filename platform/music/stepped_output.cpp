@@ -67,17 +67,13 @@ void SteppedOutput::advance(std::uint64_t frames, std::size_t block) {
     }
 }
 
-void SteppedOutput::setCapture(bool on) {
-    capture_ = on;
-}
+void SteppedOutput::setCapture(bool on) { capture_ = on; }
 
-std::vector<std::int16_t> SteppedOutput::takeCaptured() {
-    return std::exchange(captured_, {});
-}
+std::vector<std::int16_t> SteppedOutput::takeCaptured() { return std::exchange(captured_, {}); }
 
 int SteppedOutput::openStreams() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(streams_.size());
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -40,4 +40,4 @@ private:
     int lastDevice_ = -2;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -10,11 +10,9 @@ namespace lyrovia::music {
 
 namespace {
 void quietLog(int, const char*, void*) {}
-} // namespace
+}  // namespace
 
-std::vector<PortInfo> listPorts() {
-    return {defaultPort()};
-}
+std::vector<PortInfo> listPorts() { return {defaultPort()}; }
 
 const PortInfo& defaultPort() {
     static const PortInfo port{std::string("FluidSynth Software Synthesizer ") + fluid_version_str(),
@@ -65,7 +63,8 @@ SynthPort::SynthPort(double sampleRate, int channels) {
     }
     // The default piano and every drum kit: a kit chosen later must not be read from disk while playing.
     pin(0, 0);
-    for (int kit = 0; kit < 128; ++kit) pin(128, kit);
+    for (int kit = 0; kit < 128; ++kit)
+        pin(128, kit);
 }
 
 SynthPort::~SynthPort() {
@@ -90,4 +89,4 @@ void SynthPort::download(const Segment& segment) {
         }
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

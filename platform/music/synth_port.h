@@ -49,4 +49,4 @@ private:
     std::string error_;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

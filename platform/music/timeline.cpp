@@ -5,9 +5,7 @@
 
 namespace lyrovia::music {
 
-Timeline::Timeline() {
-    pieces_.push_back({0, 0.0, kDefaultTempo, rate(kDefaultTempo)});
-}
+Timeline::Timeline() { pieces_.push_back({0, 0.0, kDefaultTempo, rate(kDefaultTempo)}); }
 
 double Timeline::rate(std::uint32_t tempo) const {
     return kTicksPerQuarter * factor_ / (static_cast<double>(tempo) * 10.0);
@@ -59,4 +57,4 @@ void Timeline::setFactorAt(ReferenceTime ref, double factor) {
         setTempoAt(it->music, it->tempo);
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -31,4 +31,4 @@ private:
     double factor_ = 1.0;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

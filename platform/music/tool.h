@@ -12,8 +12,8 @@ namespace lyrovia::music {
 class Performance;
 
 enum class ToolResult {
-    Requeue, // the message goes on to the next tool (after the tool stamped it)
-    Free,    // the message is dropped
+    Requeue,  // the message goes on to the next tool (after the tool stamped it)
+    Free,     // the message is dropped
 };
 
 class Tool {
@@ -51,4 +51,4 @@ private:
     std::vector<Entry> tools_;
 };
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

@@ -36,4 +36,4 @@ Tool* ToolGraph::toolAt(int index) const {
     return tools_[static_cast<std::size_t>(index)].tool.get();
 }
 
-} // namespace lyrovia::music
+}  // namespace lyrovia::music

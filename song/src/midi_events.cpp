@@ -12,9 +12,7 @@ std::size_t dataBytesFor(std::uint8_t runningStatus) {
     return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
 }
 
-bool isEndOfTrack(const TrackEvent& event) {
-    return event.status == 0xFF && event.metaType == 0x2F;
-}
+bool isEndOfTrack(const TrackEvent& event) { return event.status == 0xFF && event.metaType == 0x2F; }
 
 WalkStep EventWalker::next(TrackEvent& event) {
     if (cursor_.atEnd()) return WalkStep::End;
@@ -71,4 +69,4 @@ WalkStep EventWalker::next(TrackEvent& event) {
     return WalkStep::Event;
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

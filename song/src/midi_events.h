@@ -12,13 +12,13 @@ namespace lyrovia::song {
 // One event as it lies in the track data: a delta time, then the event's bytes.
 struct TrackEvent {
     std::uint32_t delta = 0;
-    std::size_t offset = 0; // first byte of the event, just after its delta
-    std::size_t length = 0; // bytes of the event, its status byte included when it has one
+    std::size_t offset = 0;  // first byte of the event, just after its delta
+    std::size_t length = 0;  // bytes of the event, its status byte included when it has one
     // The event's own first byte when that is 0x80 or above, else the running status it was read with.
     std::uint8_t status = 0;
-    bool usesRunningStatus = false; // no status byte: the data bytes follow the delta directly
-    std::uint8_t metaType = 0;      // meta events only
-    std::size_t metaDataOffset = 0; // meta events only: the n data bytes run to offset + length
+    bool usesRunningStatus = false;  // no status byte: the data bytes follow the delta directly
+    std::uint8_t metaType = 0;       // meta events only
+    std::size_t metaDataOffset = 0;  // meta events only: the n data bytes run to offset + length
 };
 
 enum class WalkStep { Event, End, Truncated };
@@ -44,4 +44,4 @@ private:
     std::uint8_t runningStatus_ = 0;
 };
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -82,4 +82,4 @@ TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std:
     return TrackCheck::Ok;
 }
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

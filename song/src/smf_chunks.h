@@ -33,7 +33,7 @@ private:
 enum class HeaderCheck { Ok, Corrupt, UnsupportedFormat, TrackCountUnreadable, NoTracks, DivisionUnreadable };
 
 struct SmfHeader {
-    std::uint16_t format = 0; // as found; only its low byte is checked
+    std::uint16_t format = 0;  // as found; only its low byte is checked
     std::uint16_t tracks = 0;
     std::uint16_t division = 0;
 };
@@ -48,4 +48,4 @@ enum class TrackCheck { Ok, Corrupt, LengthUnreadable, TooLong, Short };
 // the length has been read.
 TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength);
 
-} // namespace lyrovia::song
+}  // namespace lyrovia::song

@@ -95,4 +95,4 @@ inline double dominantFrequency(const std::vector<float>& x, double rate) {
     return 0;
 }
 
-} // namespace lyrovia::music::testing
+}  // namespace lyrovia::music::testing

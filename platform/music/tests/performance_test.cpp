@@ -51,7 +51,7 @@ std::size_t onsetFrame(const std::vector<std::int16_t>& pcm) {
     return SIZE_MAX;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SteppedPerformance, NotesSoundAtTheirFrameWhateverTheBlockSize) {
     // One quarter of silence at 120 bpm (22050 frames), then a note.
@@ -77,7 +77,7 @@ TEST_F(SteppedPerformance, NotesSoundAtTheirFrameWhateverTheBlockSize) {
 TEST_F(SteppedPerformance, SegmentNotificationsStartEndAndAbort) {
     TrackBuilder t;
     t.note(0, 0, 60, 100, 96).end();
-    auto seg = load(smf(0, 96, {t})); // half a second long
+    auto seg = load(smf(0, 96, {t}));  // half a second long
     auto state = perf.playSegment(seg, 0);
     ASSERT_TRUE(state);
     EXPECT_TRUE(perf.isPlaying(seg.get()));
@@ -103,7 +103,7 @@ TEST_F(SteppedPerformance, StoppingSilencesTheSong) {
     perf.playSegment(seg, 0);
     out.advance(22050);
     perf.stop(nullptr);
-    out.advance(22050); // release tail
+    out.advance(22050);  // release tail
     out.setCapture(true);
     out.advance(4410);
     auto pcm = out.takeCaptured();

@@ -12,8 +12,8 @@ TEST(SmfLoader, Format1ConvertsTicksPairsNotesAndKeepsTempoMap) {
     conductor.tempo(0, 600000).tempo(192, 300000).end(192);
     TrackBuilder melody;
     melody.event(0, {0xC3, 40})
-        .note(0, 3, 60, 100, 96)  // running status is not used here: explicit note off
-        .event(0, {0x93, 62, 90}) // note on, then off by velocity 0 with running status
+        .note(0, 3, 60, 100, 96)   // running status is not used here: explicit note off
+        .event(0, {0x93, 62, 90})  // note on, then off by velocity 0 with running status
         .event(48, {62, 0})
         .event(0, {0xB3, 7, 99})
         .end(0);
@@ -21,7 +21,7 @@ TEST(SmfLoader, Format1ConvertsTicksPairsNotesAndKeepsTempoMap) {
     auto r = loadSegmentFromMemory(bytes.data(), bytes.size());
     ASSERT_TRUE(r.segment) << r.error;
     const Segment& s = *r.segment;
-    ASSERT_EQ(s.tempoMap.size(), 2u); // the default at 0 is replaced by the song's own
+    ASSERT_EQ(s.tempoMap.size(), 2u);  // the default at 0 is replaced by the song's own
     EXPECT_EQ(s.tempoMap[0].microsPerQuarter, 600000u);
     EXPECT_EQ(s.tempoMap[1].time, 192 * 8);
     EXPECT_EQ(s.length, 384 * 8);
@@ -85,9 +85,9 @@ TEST(SmfLoader, TruncatedTrackKeepsWhatWasRead) {
     TrackBuilder t;
     t.note(0, 0, 60, 100, 96).note(0, 0, 64, 100, 96).end();
     auto bytes = smf(0, 96, {t});
-    bytes.resize(bytes.size() - 6); // cut into the second note's off event and the end of track
+    bytes.resize(bytes.size() - 6);  // cut into the second note's off event and the end of track
     auto r = loadSegmentFromMemory(bytes.data(), bytes.size());
     ASSERT_TRUE(r.segment) << r.error;
     ASSERT_EQ(r.segment->events.size(), 2u);
-    EXPECT_GT(r.segment->events[1].duration, 0); // an unterminated note lasts to the end
+    EXPECT_GT(r.segment->events[1].duration, 0);  // an unterminated note lasts to the end
 }
