@@ -16,7 +16,8 @@ namespace lyrovia::gui {
 using messages::MB_ICONERROR;
 
 void TQuillon::setFileCommands(bool on) {
-    for (QAction* a : {Save1, SaveAs1, New1, Open1})
+    // Save and Save As stay off until saving songs is built.
+    for (QAction* a : {New1, Open1})
         a->setEnabled(on);
     OpenButton->setOwnEnabled(on);
 }
