@@ -25,14 +25,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 using namespace wavetest;
 using lyrovia::audio::makePcmFormat;
 
-using lyrovia::testing::onPath;
 using lyrovia::testing::spawn;
 using lyrovia::testing::stop;
 using lyrovia::testing::waitFor;
 
 namespace {
-
-const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
 
 // Rising zero crossings per second of one channel of 16-bit PCM, over the part that is not silent.
 struct Sound {
@@ -66,32 +63,14 @@ class SdlDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("LYROVIA_AUDIO", "sdl", 1);
-        if (!std::getenv("PULSE_SERVER")) {
-            if (!onPath("pulseaudio")) {
-                skip_ = "pulseaudio is not installed: no sound server to test the SDL backend against";
-                return;
-            }
-            char tmpl[] = "/tmp/lyrovia-pulse-XXXXXX";
-            serverDir_ = ::mkdtemp(tmpl);
-            const pid_t p =
-                spawn({"sh", kPulseDir + "/pulse-server.sh", "start", serverDir_}, nullptr, "/dev/null");
-            if (p < 0 || waitFor(p) != 0) {
-                failure_ = "the private PulseAudio server did not start; see " + serverDir_ + "/server.log";
-                return;
-            }
-            ::setenv("PULSE_SERVER", ("unix:" + serverDir_ + "/native").c_str(), 1);
-            startedServer_ = true;
+        bool skip = false;
+        if (std::string why = server_.ensure(skip); !why.empty()) {
+            (skip ? skip_ : failure_) = why;
+            return;
         }
         ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     }
-    static void TearDownTestSuite() {
-        if (startedServer_) {
-            const pid_t p = spawn({"sh", kPulseDir + "/pulse-server.sh", "stop", serverDir_});
-            if (p > 0) waitFor(p);
-            std::error_code ignored;
-            std::filesystem::remove_all(serverDir_, ignored);
-        }
-    }
+    static void TearDownTestSuite() { server_.stop(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         ASSERT_TRUE(failure_.empty()) << failure_;
@@ -106,8 +85,8 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < end)
             window_.pump(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    static inline std::string skip_, failure_, serverDir_;
-    static inline bool startedServer_ = false;
+    static inline std::string skip_, failure_;
+    static inline lyrovia::testing::PrivateSoundServer server_;
     TempDir dir_;
     Window window_;
     lyrovia::messages::ScriptedPresenter boxes_;

@@ -31,45 +31,26 @@ using lyrovia::testing::waitFor;
 
 namespace {
 
-const std::string kPulseDir = LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse";
-
 class EngineOnSdl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("LYROVIA_AUDIO", "sdl", 1);
-        if (!std::getenv("PULSE_SERVER")) {
-            if (::access("/usr/bin/pulseaudio", X_OK) != 0) {
-                skip_ = "pulseaudio is not installed: no sound server to play to";
-                return;
-            }
-            char tmpl[] = "/tmp/lyrovia-engine-pulse-XXXXXX";
-            serverDir_ = ::mkdtemp(tmpl);
-            const pid_t p =
-                spawn({"sh", kPulseDir + "/pulse-server.sh", "start", serverDir_}, nullptr, "/dev/null");
-            if (p < 0 || waitFor(p) != 0) {
-                failure_ = "the private PulseAudio server did not start; see " + serverDir_ + "/server.log";
-                return;
-            }
-            ::setenv("PULSE_SERVER", ("unix:" + serverDir_ + "/native").c_str(), 1);
-            startedServer_ = true;
+        bool skip = false;
+        if (std::string why = server_.ensure(skip); !why.empty()) {
+            (skip ? skip_ : failure_) = why;
+            return;
         }
         ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     }
-    static void TearDownTestSuite() {
-        if (!startedServer_) return;
-        const pid_t p = spawn({"sh", kPulseDir + "/pulse-server.sh", "stop", serverDir_});
-        if (p > 0) waitFor(p);
-        std::error_code ignored;
-        std::filesystem::remove_all(serverDir_, ignored);
-    }
+    static void TearDownTestSuite() { server_.stop(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         ASSERT_TRUE(failure_.empty()) << failure_;
         ASSERT_STREQ(audio::backend().name(), "sdl");
         music::setSoundfontSetting("/usr/share/sounds/sf2/TimGM6mb.sf2");
     }
-    static inline std::string skip_, failure_, serverDir_;
-    static inline bool startedServer_ = false;
+    static inline std::string skip_, failure_;
+    static inline lyrovia::testing::PrivateSoundServer server_;
 };
 
 }  // namespace

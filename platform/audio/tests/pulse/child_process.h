@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -56,5 +57,45 @@ inline void stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     waitFor(pid);
 }
+
+// The private sound server of the device tests: started when PULSE_SERVER is unset (scripts/test-all
+// starts one for the whole run), with a null sink to play into and a sine source to record from.
+class PrivateSoundServer {
+public:
+    // Empty when a server is there to use; otherwise why not. skip is set when that is because
+    // pulseaudio is not installed (a reason to skip, not a failure).
+    std::string ensure(bool& skip) {
+        skip = false;
+        if (std::getenv("PULSE_SERVER")) return {};
+        if (!onPath("pulseaudio")) {
+            skip = true;
+            return "pulseaudio is not installed: no sound server to test against";
+        }
+        char tmpl[] = "/tmp/lyrovia-pulse-XXXXXX";
+        if (!::mkdtemp(tmpl)) return "no folder for the private PulseAudio server";
+        dir_ = tmpl;
+        const pid_t p = spawn({"sh", script(), "start", dir_}, nullptr, "/dev/null");
+        if (p < 0 || waitFor(p) != 0)
+            return "the private PulseAudio server did not start; see " + dir_ + "/server.log";
+        ::setenv("PULSE_SERVER", ("unix:" + dir_ + "/native").c_str(), 1);
+        started_ = true;
+        return {};
+    }
+    // Stops the server if ensure started it.
+    void stop() {
+        if (!started_) return;
+        const pid_t p = spawn({"sh", script(), "stop", dir_});
+        if (p > 0) waitFor(p);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        ::unsetenv("PULSE_SERVER");
+        started_ = false;
+    }
+
+private:
+    static std::string script() { return LYROVIA_SOURCE_DIR "/platform/audio/tests/pulse/pulse-server.sh"; }
+    std::string dir_;
+    bool started_ = false;
+};
 
 }  // namespace lyrovia::testing
