@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 using namespace lyrovia::mixer;
 namespace levels = lyrovia::levels;
@@ -41,7 +42,8 @@ Items=Mic In
 )";
 
 std::string writeCard(const std::string& name, const std::string& text) {
-    std::string path = std::string(LYROVIA_BINARY_DIR) + "/" + name;
+    // One file per process: ctest runs the cases of this suite side by side.
+    std::string path = std::string(LYROVIA_BINARY_DIR) + "/" + std::to_string(::getpid()) + "-" + name;
     std::ofstream(path) << text;
     return path;
 }
