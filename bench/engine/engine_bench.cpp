@@ -76,6 +76,7 @@ int main() {
         std::fprintf(stderr, "engine_bench: the engine could not play\n");
         return 1;
     }
+    const double started = selfCpu();
     bool ended = false;
     long notes = 0;
     double rendered = 0;
@@ -109,5 +110,9 @@ int main() {
     std::printf("fluidsynth -ni -F:                  %.3f CPU s = %.4f CPU s per song second\n", theirs,
                 theirs / songSeconds);
     std::printf("ratio engine / fluidsynth: %.2f\n", ours / theirs);
+    // Where our time goes: building the engine and loading the song (instruments made resident) against
+    // playing it.
+    std::printf("  of which engine start and song load: %.3f CPU s, playing: %.3f CPU s\n", started - before,
+                ours - (started - before));
     return 0;
 }
