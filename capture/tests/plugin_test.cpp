@@ -42,31 +42,7 @@ struct Plugin {
     }
 };
 
-std::string storeText() {
-    std::FILE* f = std::fopen(registry::storePath(Root::ClassesRoot).c_str(), "rb");
-    std::string text;
-    if (!f) return text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
-
-// The store's keys with their values, in no particular order: re-registering may move keys.
-std::multiset<std::string> storeEntries() {
-    const std::string text = storeText();
-    std::multiset<std::string> sections;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\n\n", start);
-        if (end == std::string::npos) end = text.size();
-        sections.insert(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return sections;
-}
+std::multiset<std::string> storeEntries() { return lyrovia::testing::registryEntries(Root::ClassesRoot); }
 
 }  // namespace
 

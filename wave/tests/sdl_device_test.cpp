@@ -1,7 +1,7 @@
 // ZELWAVE through the real SDL backend, against a private PulseAudio server: a null sink read back from
 // its monitor, and a sine source as the microphone.
 #include "platform/audio/audio_stream.h"
-#include "platform/audio/tests/pulse/child_process.h"
+#include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"
 #include "wave/tests/wave_fixture.h"
 
@@ -59,21 +59,11 @@ Sound analyse(const Bytes& pcm, int rate, int channels) {
     return s;
 }
 
-class SdlDeviceTest : public ::testing::Test {
+class SdlDeviceTest : public lyrovia::testing::SdlServerTest {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("LYROVIA_AUDIO", "sdl", 1);
-        bool skip = false;
-        if (std::string why = server_.ensure(skip); !why.empty()) {
-            (skip ? skip_ : failure_) = why;
-            return;
-        }
-        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    }
-    static void TearDownTestSuite() { server_.stop(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_TRUE(failure_.empty()) << failure_;
+        SdlServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_STREQ(lyrovia::audio::backend().name(), "sdl");
         AudioSetPlaybackDevice(-1);
         AudioSetRecordingDevice(-1);
@@ -85,8 +75,6 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < end)
             window_.pump(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    static inline std::string skip_, failure_;
-    static inline lyrovia::testing::PrivateSoundServer server_;
     TempDir dir_;
     Window window_;
     lyrovia::messages::ScriptedPresenter boxes_;

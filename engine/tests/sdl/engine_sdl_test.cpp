@@ -2,7 +2,7 @@
 // the null sink's monitor.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/audio/audio_stream.h"
-#include "platform/audio/tests/pulse/child_process.h"
+#include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/soundfont.h"
@@ -31,26 +31,14 @@ using lyrovia::testing::waitFor;
 
 namespace {
 
-class EngineOnSdl : public ::testing::Test {
+class EngineOnSdl : public lyrovia::testing::SdlServerTest {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("LYROVIA_AUDIO", "sdl", 1);
-        bool skip = false;
-        if (std::string why = server_.ensure(skip); !why.empty()) {
-            (skip ? skip_ : failure_) = why;
-            return;
-        }
-        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    }
-    static void TearDownTestSuite() { server_.stop(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_TRUE(failure_.empty()) << failure_;
+        SdlServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_STREQ(audio::backend().name(), "sdl");
         music::setSoundfontSetting("/usr/share/sounds/sf2/TimGM6mb.sf2");
     }
-    static inline std::string skip_, failure_;
-    static inline lyrovia::testing::PrivateSoundServer server_;
 };
 
 }  // namespace

@@ -19,24 +19,7 @@ const ClassRegistration kEntry{guid("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"), "CS
                                "Test.Sample", "Both"};
 const std::string kClassKey = "CLSID\\{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}";
 
-std::string storeText() {
-    std::ifstream in(registry::storePath(Root::ClassesRoot));
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The store's keys with their values, in no particular order: re-registering may move keys.
-std::multiset<std::string> storeEntries() {
-    const std::string text = storeText();
-    std::multiset<std::string> sections;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\n\n", start);
-        if (end == std::string::npos) end = text.size();
-        sections.insert(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return sections;
-}
+std::multiset<std::string> storeEntries() { return lyrovia::testing::registryEntries(Root::ClassesRoot); }
 
 }  // namespace
 
