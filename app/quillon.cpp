@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -241,27 +242,74 @@ void TQuillon::buildMenus() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    QMenu* file = menuBar()->addMenu("&File");
-    New1 = item(file, "&New", QKeySequence("Ctrl+N"), [this] { CloseSong(); });
-    Open1 = item(file, "&Open", QKeySequence("Ctrl+O"), [this] { Open1Click(); });
-    Save1 = item(file, "&Save", QKeySequence("Ctrl+S"), [] {});
-    SaveAs1 = item(file, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [] {});
-    file->addSeparator();
-    Exit1 = item(file, "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
-    file->addSeparator();
+    // An item whose window the program does not have yet: shown, so the menus keep their shape, but off.
+    auto absent = [](QMenu* menu, const QString& text, const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(text);
+        a->setShortcut(keys);
+        a->setEnabled(false);
+        a->setProperty("absent", true);
+        return a;
+    };
+    File1 = menuBar()->addMenu("&File");
+    New1 = item(File1, "&New", QKeySequence("Ctrl+N"), [this] { CloseSong(); });
+    Open1 = item(File1, "&Open", QKeySequence("Ctrl+O"), [this] { Open1Click(); });
+    Save1 = item(File1, "&Save", QKeySequence("Ctrl+S"), [] {});
+    SaveAs1 = item(File1, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [] {});
+    File1->addSeparator();
+    ExportMenu = File1->addMenu("&Export To");
+    SaveAsWaveMenu = absent(ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
+    SaveAsMp3Menu = absent(ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
+    BurnCDFileMenu = absent(File1, "&Burn CD ..", QKeySequence(Qt::Key_F5));
+    File1->addSeparator();
+    Preferences = absent(File1, "&Preferences ..", QKeySequence("Ctrl+Alt+P"));
+    File1->addSeparator();
+    Exit1 = item(File1, "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
+    File1->addSeparator();
     for (int i = 0; i < 5; ++i) {
-        MRU[i] = file->addAction(QString());
+        MRU[i] = File1->addAction(QString());
         MRU[i]->setVisible(false);
         connect(MRU[i], &QAction::triggered, this, [this, i] { MRU0Click(i); });
     }
-    QMenu* play = menuBar()->addMenu("&Play");
-    PlayMenuItem = item(play, "&Play", QKeySequence("Ctrl+P"), [this] { PlayButtonClick(); });
-    PauseMenuItem = item(play, "Pa&use", QKeySequence("Ctrl+Y"), [this] { PauseButtonClick(); });
-    StopMenuItem = item(play, "&Stop", QKeySequence(Qt::Key_F7), [this] { StopButtonClick(); });
-    RewindMenuItem = item(play, "Re&wind", QKeySequence("Ctrl+["), [this] { RewindButtonClick(); });
-    ForwardMenuItem = item(play, "&Forward", QKeySequence("Ctrl+]"), [this] { FForwardButtonClick(); });
+    PlayMenu = menuBar()->addMenu("&Play");
+    PlayMenuItem = item(PlayMenu, "&Play", QKeySequence("Ctrl+P"), [this] { PlayButtonClick(); });
+    PauseMenuItem = item(PlayMenu, "Pa&use", QKeySequence("Ctrl+Y"), [this] { PauseButtonClick(); });
+    StopMenuItem = item(PlayMenu, "&Stop", QKeySequence(Qt::Key_F7), [this] { StopButtonClick(); });
+    RewindMenuItem = item(PlayMenu, "Re&wind", QKeySequence("Ctrl+["), [this] { RewindButtonClick(); });
+    ForwardMenuItem = item(PlayMenu, "&Forward", QKeySequence("Ctrl+]"), [this] { FForwardButtonClick(); });
     RewindToRepMenuItem =
-        item(play, "Rewind To Repeat", QKeySequence("Shift+0"), [this] { ResetPlayHeadButtonClick(); });
+        item(PlayMenu, "Rewind To Repeat", QKeySequence("Shift+0"), [this] { ResetPlayHeadButtonClick(); });
+    PlayMenu->addSeparator();
+    ResetTempoKeyMenuItem = absent(PlayMenu, "Reset Tempo,&Key", QKeySequence("Ctrl+Z"));
+    RecordMenu = menuBar()->addMenu("&Record");
+    RecordMenuItem = absent(RecordMenu, "&Record", QKeySequence(Qt::Key_F8));
+    MonitorMenuItem = absent(RecordMenu, "Turn ON Monitor", QKeySequence(Qt::Key_Insert));
+    RecordMenu->addSeparator();
+    SavePerfMenuItem = absent(RecordMenu, "S&ave Performance", QKeySequence("Shift+F1"));
+    ClearPerfMenuItem = absent(RecordMenu, "&Clear Performance", QKeySequence("Ctrl+Del"));
+    View1 = menuBar()->addMenu("&View");
+    Playlist1 = absent(View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
+    View1->addSeparator();
+    NormalSize1 = absent(View1, "Normal Size", QKeySequence("Ctrl+F1"));
+    Maximize1 = absent(View1, "Maximize", QKeySequence("Ctrl+F2"));
+    FullScreen1 = absent(View1, "Full Screen", QKeySequence("Ctrl+F3"));
+    Lyrics1 = menuBar()->addMenu("&Lyrics");
+    BackgroundColor1 = absent(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"));
+    Font1 = absent(Lyrics1, "&Font...", QKeySequence("Ctrl+F"));
+    InternetMenu = menuBar()->addMenu("&Internet");
+    for (const char* page :
+         {"Karaoke &Files", "&Home Page", "&Products", "&Downloads", "&Support", "D&iscussion"})
+        absent(InternetMenu, page);
+    Help = menuBar()->addMenu("&Help");
+    HelpTopics1 = absent(Help, "Help &Index", QKeySequence(Qt::Key_F1));
+    HowToUseHelp1 = absent(Help, "Help &Contents");
+    QuickHelpDemo = absent(Help, "&Quick Help Demo");
+    AudioConfigurationWizard = absent(Help, "Audio Configuration &Wizard", QKeySequence("Ctrl+Alt+W"));
+    Shortcutkeys1 = absent(Help, "&Keybord Shortcuts");
+    CheckForUpdates = absent(Help, "Check for &Updates");
+    N7 = Help->addSeparator();
+    AboutQuillon1 = absent(Help, "&About Lyrovia");
+    CheckForUpdates->setVisible(false);
+    N7->setVisible(false);
 }
 
 void TQuillon::FormCreate() {

@@ -21,6 +21,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 
 namespace lyrovia::gui {
 
@@ -103,9 +104,22 @@ public:
     TSimpleBmpButton* MagnifyButton = nullptr;
     TSimpleBmpButton* DemagnifyButton = nullptr;
     QLabel* HintLabel = nullptr;
+    // Menus. Items whose windows are not part of the program yet are present but disabled.
+    QMenu *File1 = nullptr, *PlayMenu = nullptr, *RecordMenu = nullptr, *View1 = nullptr, *Lyrics1 = nullptr,
+          *Help = nullptr, *InternetMenu = nullptr, *ExportMenu = nullptr;
     QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Exit1 = nullptr;
+    QAction *SaveAsWaveMenu = nullptr, *SaveAsMp3Menu = nullptr, *BurnCDFileMenu = nullptr;
+    QAction* Preferences = nullptr;
     QAction *PlayMenuItem = nullptr, *PauseMenuItem = nullptr, *StopMenuItem = nullptr;
     QAction *RewindMenuItem = nullptr, *ForwardMenuItem = nullptr, *RewindToRepMenuItem = nullptr;
+    QAction* ResetTempoKeyMenuItem = nullptr;
+    QAction *RecordMenuItem = nullptr, *MonitorMenuItem = nullptr, *SavePerfMenuItem = nullptr,
+            *ClearPerfMenuItem = nullptr;
+    QAction *Playlist1 = nullptr, *NormalSize1 = nullptr, *Maximize1 = nullptr, *FullScreen1 = nullptr;
+    QAction *BackgroundColor1 = nullptr, *Font1 = nullptr;
+    QAction *HelpTopics1 = nullptr, *HowToUseHelp1 = nullptr, *QuickHelpDemo = nullptr,
+            *AudioConfigurationWizard = nullptr, *Shortcutkeys1 = nullptr, *CheckForUpdates = nullptr,
+            *N7 = nullptr, *AboutQuillon1 = nullptr;
     std::array<QAction*, 5> MRU{};
     QTimer ZELTimer, DirectMusicMesageTimer, CheckStateTimer;
 
