@@ -90,7 +90,8 @@ void TQuillon::buildControls() {
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
 
-    auto* left = new QWidget(central);
+    PlayerControls = new QWidget(central);
+    auto* left = PlayerControls;
     left->setFixedWidth(300);
     auto* col = new QVBoxLayout(left);
     col->setContentsMargins(0, 0, 0, 0);
@@ -182,11 +183,12 @@ void TQuillon::buildControls() {
         b->setOwnEnabled(false);
         barRow->addWidget(b);
     }
+    buildSizeButtons(barRow);
     lyricCol->addWidget(bar);
     LyricBox1 = new TLyricBox(LyricPanel);
     LyricBox1->setMinimumSize(433, 260);
     lyricCol->addWidget(LyricBox1, 1);
-    row->addWidget(LyricPanel, 1);
+    row->addLayout(buildLyricsColumn(central), 1);
     setCentralWidget(central);
     setMinimumSize(800, 440);
     resize(940, 500);
@@ -289,9 +291,9 @@ void TQuillon::buildMenus() {
     View1 = menuBar()->addMenu("&View");
     Playlist1 = absent(View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
     View1->addSeparator();
-    NormalSize1 = absent(View1, "Normal Size", QKeySequence("Ctrl+F1"));
-    Maximize1 = absent(View1, "Maximize", QKeySequence("Ctrl+F2"));
-    FullScreen1 = absent(View1, "Full Screen", QKeySequence("Ctrl+F3"));
+    NormalSize1 = item(View1, "Normal Size", QKeySequence("Ctrl+F1"), [this] { SmallButtonClick(); });
+    Maximize1 = item(View1, "Maximize", QKeySequence("Ctrl+F2"), [this] { MediumButtonClick(); });
+    FullScreen1 = item(View1, "Full Screen", QKeySequence("Ctrl+F3"), [this] { LargeButtonClick(); });
     Lyrics1 = menuBar()->addMenu("&Lyrics");
     BackgroundColor1 = absent(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"));
     Font1 = absent(Lyrics1, "&Font...", QKeySequence("Ctrl+F"));
@@ -324,6 +326,7 @@ void TQuillon::FormCreate() {
          {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
         b->setOwnEnabled(false);
     setWindowTitle("Lyrovia");
+    initLayouts();
 
     st_.EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
     if (!st_.EngineHandle) {

@@ -13,6 +13,7 @@
 #include "zeldmus32/zeldmus32.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QTimer>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <string>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 
@@ -39,11 +41,15 @@ struct MainWindowState {
     bool RenderingToWave = false;
     bool PlaylistStarting = false;
     bool PlaylistPlaying = false;
+    bool FullScreen = false;
+    bool MaximizedBySystem = false;
     bool CommandLineHandled = false;
     bool Closing = false;
     std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
     std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
     std::int32_t LastLyricTick = 0;
+    QRect SavedBounds;
+    std::int32_t NormalLyricsHeight = 0;
     std::int32_t SongDivision = 96;
     std::uint32_t MidiPartLength = 0;
     song::TlyricList* LyricList = nullptr;
@@ -77,6 +83,10 @@ public:
     void MRU0Click(int index);
     void MagnifyButtonClick();
     void DemagnifyButtonClick();
+    // The lyrics panel's layouts: normal size, maximised within the window, full screen.
+    void SmallButtonClick();
+    void MediumButtonClick();
+    void LargeButtonClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -103,6 +113,10 @@ public:
     QWidget* LyricPanel = nullptr;
     TSimpleBmpButton* MagnifyButton = nullptr;
     TSimpleBmpButton* DemagnifyButton = nullptr;
+    TSimpleBmpButton *SmallButton = nullptr, *MediumButton = nullptr, *LargeButton = nullptr;
+    // The column of player controls left of the lyrics, and the channel strips' place below them.
+    QWidget* PlayerControls = nullptr;
+    QWidget* Panel5 = nullptr;
     QLabel* HintLabel = nullptr;
     // Menus. Items whose windows are not part of the program yet are present but disabled.
     QMenu *File1 = nullptr, *PlayMenu = nullptr, *RecordMenu = nullptr, *View1 = nullptr, *Lyrics1 = nullptr,
@@ -127,6 +141,9 @@ protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FormCreate();
@@ -148,10 +165,26 @@ private:
     void freeLyrics();
     bool openPath(const std::string& path);
 
+    enum class LyricsLayout { Normal, Maximized, FullScreen };
+    void buildSizeButtons(QHBoxLayout* bar);
+    QLayout* buildLyricsColumn(QWidget* parent);
+    void initLayouts();
+    void showLayout(LyricsLayout layout);
+    void enterFullScreen();
+    void leaveFullScreen();
+    void restoreAfterSystemMaximize();
+    void setSizeButtons(bool small, bool medium, bool large);
+    void relayLyrics();
+
     MainWindowState st_;
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
     std::string iniPath_;
+    // The layout and size buttons in force when the window manager maximised the window, put back when
+    // it restores it.
+    LyricsLayout layoutBeforeSystem_ = LyricsLayout::Normal;
+    bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
+    int lyricsWidth_ = -1;
 };
 
 }  // namespace lyrovia::gui

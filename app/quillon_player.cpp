@@ -1,4 +1,5 @@
 // The main window as the player's controller: transport, the engine's messages and the player timers.
+#include "app/bar_readout.h"
 #include "app/engine_library.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
@@ -177,14 +178,11 @@ void TQuillon::ZELTimerTimer() {
         return;
     }
     if (!quiet) MidiTime->display(seconds, minutes);
-    if (st_.SongDivision <= 0) return;
-    const auto tick =
-        static_cast<std::int32_t>(static_cast<std::int64_t>(musicTime) * st_.SongDivision / 768);
-    if (tick == -1 || tick == st_.LastLyricTick) return;
-    const std::int32_t beats = tick / st_.SongDivision;
-    BarBox->display(beats / 4, beats % 4, tick % st_.SongDivision);
-    st_.LastLyricTick = tick;
-    LyricBox1->setTickCount(tick);
+    const std::optional<BarReadout> at = barReadout(musicTime, st_.SongDivision);
+    if (!at || at->tick == st_.LastLyricTick) return;
+    BarBox->display(at->bar, at->beat, at->tickInBeat);
+    st_.LastLyricTick = at->tick;
+    LyricBox1->setTickCount(at->tick);
 }
 
 void TQuillon::endOfSong() {

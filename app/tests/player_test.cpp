@@ -1,5 +1,6 @@
 // The player window end to end: start-up checks, opening songs, the transport on the real engine (virtual
 // audio device) with the lyrics following the song, the recent files and the hand-off from a second copy.
+#include "app/bar_readout.h"
 #include "app/engine_library.h"
 #include "app/lyric_font_steps.h"
 #include "app/program_entry.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace lyrovia::gui {
 namespace {
@@ -300,6 +303,116 @@ TEST_F(PlayerTest, ScreenshotOfTheWindowPlayingTheDemo) {
     pause(500);
     const QImage shot = w->grab().toImage();
     EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window.png"));
+    w->StopButtonClick();
+}
+
+TEST(BarReadout, FourBeatsToTheBarInTheSongsOwnTicks) {
+    struct Case {
+        std::int32_t musicTime, division;
+        std::optional<BarReadout> expected;
+    } cases[] = {
+        {1536, 96, BarReadout{192, 0, 2, 0}},
+        {0, 96, BarReadout{0, 0, 0, 0}},
+        {1535, 96, BarReadout{191, 0, 1, 95}},
+        {3072, 96, BarReadout{384, 1, 0, 0}},
+        {30725, 480, BarReadout{19203, 10, 0, 3}},
+        // Long songs at a fine division need 64 bits on the way.
+        {2'000'000'000, 480, BarReadout{1'250'000'000, 651'041, 2, 320}},
+        {100, 0, std::nullopt},
+        {100, -96, std::nullopt},
+        {-8, 96, std::nullopt},
+        {2'147'483'647, 960, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(barReadout(c.musicTime, c.division), c.expected) << c.musicTime << " / " << c.division;
+}
+
+// Engine calls made while a transport click is being handled, as if the engine let the user click again.
+TQuillon* gWindow = nullptr;
+int gRewinds = 0, gForwards = 0;
+decltype(&::zelRewind) gRealRewind = nullptr;
+decltype(&::zelFastForward) gRealForward = nullptr;
+decltype(&::zelGetProgress) gRealProgress = nullptr;
+
+TEST_F(PlayerTest, ASecondRewindOrForwardWhileTheFirstIsHandledIsIgnored) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    w->PlaybackProgress->setPosition(50);
+    w->PlaybackProgressChange();
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
+    pause(300);
+
+    gWindow = w.get();
+    gRewinds = gForwards = 0;
+    gRealRewind = engine().zelRewind;
+    gRealForward = engine().zelFastForward;
+    engine().zelRewind = [](ZEL_HANDLE h, std::int32_t percent) {
+        // Only the outer call clicks again, so a missing guard shows as a count, not as endless recursion.
+        if (++gRewinds == 1) {
+            EXPECT_TRUE(gWindow->state().TransportBusy);
+            testing::click(gWindow->RewindButton);
+            testing::click(gWindow->FForwardButton);
+        }
+        return gRealRewind(h, percent);
+    };
+    engine().zelFastForward = [](ZEL_HANDLE h, std::int32_t percent) {
+        if (++gForwards == 1) testing::click(gWindow->RewindButton);
+        return gRealForward(h, percent);
+    };
+    testing::click(w->RewindButton);
+    EXPECT_TRUE(w->state().Seeking);
+    EXPECT_EQ(gRewinds, 1);
+    EXPECT_EQ(gForwards, 0);
+    EXPECT_FALSE(w->state().TransportBusy);
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
+    pause(300);
+    testing::click(w->FForwardButton);
+    EXPECT_TRUE(w->state().Seeking);
+    EXPECT_EQ(gRewinds, 1);
+    EXPECT_EQ(gForwards, 1);
+    EXPECT_FALSE(w->state().TransportBusy);
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
+    engine().zelRewind = gRealRewind;
+    engine().zelFastForward = gRealForward;
+    w->StopButtonClick();
+}
+
+TEST_F(PlayerTest, TwoRewindsInARowEachGoBackATenthAndTheSliderNeverJumpsBack) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(300);
+    w->PlaybackProgress->setPosition(60);
+    w->PlaybackProgressChange();
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->PlaybackProgress->position() >= 60; }));
+    pause(300);
+
+    // Until its start notice an engine that is repositioning may still report where it was.
+    gWindow = w.get();
+    gRealProgress = engine().zelGetProgress;
+    engine().zelGetProgress = [](ZEL_HANDLE h, std::int32_t* percent) {
+        const ZEL_RESULT r = gRealProgress(h, percent);
+        if (gWindow->state().Seeking) *percent = 99;
+        return r;
+    };
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        const int before = w->PlaybackProgress->position();
+        testing::click(w->RewindButton);
+        EXPECT_TRUE(w->state().Seeking);
+        int highest = before;
+        ASSERT_TRUE(waitFor([&] {
+            highest = std::max(highest, w->PlaybackProgress->position());
+            return !w->state().Seeking;
+        }));
+        EXPECT_LE(highest, before);
+        EXPECT_TRUE(waitFor([&] { return std::abs(w->PlaybackProgress->position() - (before - 10)) <= 2; }))
+            << w->PlaybackProgress->position() << " after a rewind from " << before;
+        pause(300);
+    }
+    engine().zelGetProgress = gRealProgress;
     w->StopButtonClick();
 }
 

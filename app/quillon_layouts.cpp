@@ -1,0 +1,183 @@
+// The lyrics panel's three layouts: normal size (every player control and the channel strips), maximised
+// within the window (no strips) and full screen (the lyrics alone), with the size buttons that choose
+// them and the window manager's maximise, which leads to full screen as well.
+#include "app/quillon.h"
+
+#include "app/controls/skin.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace lyrovia::gui {
+namespace {
+
+constexpr int kChromeMargin = 10;
+
+}  // namespace
+
+void TQuillon::buildSizeButtons(QHBoxLayout* bar) {
+    bar->addSpacing(12);
+    QWidget* parent = bar->parentWidget();
+    auto button = [&](skin::Glyph glyph, const QString& hint, void (TQuillon::*handler)()) {
+        auto* b = new TSimpleBmpButton(glyph, parent);
+        b->setToolTip(hint);
+        b->setFixedSize(20, 20);
+        bar->addWidget(b);
+        connect(b, &TBmpButton::OnClick, this, handler);
+        return b;
+    };
+    SmallButton = button(skin::Glyph::SizeSmall, "Normal Size", &TQuillon::SmallButtonClick);
+    MediumButton = button(skin::Glyph::SizeMedium, "Maximize", &TQuillon::MediumButtonClick);
+    LargeButton = button(skin::Glyph::SizeLarge, "Full Screen", &TQuillon::LargeButtonClick);
+}
+
+QLayout* TQuillon::buildLyricsColumn(QWidget* parent) {
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kChromeMargin);
+    column->addWidget(LyricPanel, 1);
+    // The channel strips go here; until there are any the lyrics take the whole column.
+    Panel5 = new QWidget(parent);
+    Panel5->setObjectName("Panel5");
+    auto* strips = new QHBoxLayout(Panel5);
+    strips->setContentsMargins(0, 0, 0, 0);
+    strips->setSpacing(4);
+    Panel5->hide();
+    column->addWidget(Panel5);
+    // The lines are broken for the panel's width, so a new width needs a new layout of the words.
+    LyricBox1->installEventFilter(this);
+    return column;
+}
+
+void TQuillon::initLayouts() {
+    setSizeButtons(false, true, true);
+    st_.SavedBounds = geometry();
+    layout()->activate();
+    st_.NormalLyricsHeight = LyricPanel->height();
+}
+
+void TQuillon::setSizeButtons(bool small, bool medium, bool large) {
+    SmallButton->setOwnEnabled(small);
+    MediumButton->setOwnEnabled(medium);
+    LargeButton->setOwnEnabled(large);
+    // The menu offers what the buttons offer, so the current layout's item is greyed like its button.
+    NormalSize1->setEnabled(small);
+    Maximize1->setEnabled(medium);
+    FullScreen1->setEnabled(large);
+}
+
+void TQuillon::SmallButtonClick() {
+    if (SmallButton->ownEnabled()) showLayout(LyricsLayout::Normal);
+}
+
+void TQuillon::MediumButtonClick() {
+    if (MediumButton->ownEnabled()) showLayout(LyricsLayout::Maximized);
+}
+
+void TQuillon::LargeButtonClick() {
+    if (LargeButton->ownEnabled()) showLayout(LyricsLayout::FullScreen);
+}
+
+void TQuillon::showLayout(LyricsLayout layout) {
+    if (layout == LyricsLayout::FullScreen) {
+        enterFullScreen();
+        return;
+    }
+    // A layout the singer picks ends a full screen the window manager started.
+    st_.MaximizedBySystem = false;
+    PlayerControls->show();
+    if (st_.FullScreen) leaveFullScreen();
+    const bool strips = Panel5->layout()->count() > 0;
+    Panel5->setVisible(layout == LyricsLayout::Normal && strips);
+    setSizeButtons(layout != LyricsLayout::Normal, layout != LyricsLayout::Maximized, true);
+    this->layout()->activate();
+    st_.NormalLyricsHeight = LyricPanel->height();
+    relayLyrics();
+}
+
+void TQuillon::enterFullScreen() {
+    PlayerControls->hide();
+    Panel5->hide();
+    if (!st_.FullScreen) st_.SavedBounds = isMaximized() ? normalGeometry() : geometry();
+    for (QMenu* m : {File1, Lyrics1, Help})
+        m->menuAction()->setVisible(false);
+    st_.FullScreen = true;
+    centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
+    setSizeButtons(true, true, false);
+    const Qt::WindowStates others = windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    setWindowState(others | Qt::WindowFullScreen);
+    layout()->activate();
+    relayLyrics();
+}
+
+void TQuillon::leaveFullScreen() {
+    setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+    if (st_.SavedBounds.isValid()) setGeometry(st_.SavedBounds);
+    for (QMenu* m : {File1, Lyrics1, Help})
+        m->menuAction()->setVisible(true);
+    centralWidget()->layout()->setContentsMargins(kChromeMargin, kChromeMargin, kChromeMargin, kChromeMargin);
+    st_.FullScreen = false;
+}
+
+void TQuillon::restoreAfterSystemMaximize() {
+    showLayout(layoutBeforeSystem_);
+    setSizeButtons(smallBeforeSystem_, mediumBeforeSystem_, true);
+}
+
+void TQuillon::relayLyrics() {
+    if (!st_.SongLoaded) return;
+    LyricBox1->SetLyrics(st_.LyricList, false);
+    // The new layout starts at the top; a song under way goes straight back to its line.
+    if (st_.Playing || st_.Paused) LyricBox1->setTickCount(st_.LastLyricTick);
+}
+
+void TQuillon::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    const Qt::WindowStates now = windowState();
+    const bool maximized = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
+    if (maximized && !st_.FullScreen && !st_.MaximizedBySystem && LargeButton->ownEnabled()) {
+        st_.MaximizedBySystem = true;
+        layoutBeforeSystem_ = MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
+        smallBeforeSystem_ = SmallButton->ownEnabled();
+        mediumBeforeSystem_ = MediumButton->ownEnabled();
+        // Changed once the window manager's own change has been delivered, not from inside it.
+        QTimer::singleShot(0, this, [this] {
+            if (st_.MaximizedBySystem && !st_.FullScreen) enterFullScreen();
+        });
+        return;
+    }
+    const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (st_.MaximizedBySystem && !(now & sized) && (before & sized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (st_.MaximizedBySystem && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                restoreAfterSystemMaximize();
+        });
+    }
+}
+
+void TQuillon::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && st_.MaximizedBySystem && st_.Playing) {
+        StopButtonClick();
+        showLayout(LyricsLayout::Normal);
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+bool TQuillon::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == LyricBox1 && e->type() == QEvent::Resize && LyricBox1->width() != lyricsWidth_) {
+        lyricsWidth_ = LyricBox1->width();
+        relayLyrics();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+}  // namespace lyrovia::gui

@@ -1,0 +1,239 @@
+// The lyrics panel's layouts in the main window: what each shows, which size buttons it offers, full
+// screen and back, and the window manager's maximise that leads to full screen.
+#include "app/tests/gui_test_support.h"
+#include "app/tests/player_window_fixture.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenu>
+
+namespace lyrovia::gui {
+namespace {
+
+using testing::pause;
+using testing::waitFor;
+
+class LayoutsTest : public testing::PlayerWindowTest {
+protected:
+    // The size buttons and their menu items, which must agree.
+    static std::array<bool, 3> sizeButtons(const TQuillon& w) {
+        const std::array<bool, 3> buttons{w.SmallButton->ownEnabled(), w.MediumButton->ownEnabled(),
+                                          w.LargeButton->ownEnabled()};
+        const std::array<bool, 3> items{w.NormalSize1->isEnabled(), w.Maximize1->isEnabled(),
+                                        w.FullScreen1->isEnabled()};
+        EXPECT_EQ(buttons, items);
+        return buttons;
+    }
+    static bool menusShown(const TQuillon& w) {
+        const bool file = w.File1->menuAction()->isVisible();
+        EXPECT_EQ(w.Lyrics1->menuAction()->isVisible(), file);
+        EXPECT_EQ(w.Help->menuAction()->isVisible(), file);
+        // The menus that lead back out of full screen stay.
+        EXPECT_TRUE(w.View1->menuAction()->isVisible());
+        EXPECT_TRUE(w.PlayMenu->menuAction()->isVisible());
+        return file;
+    }
+};
+
+TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
+    auto w = openWindow();
+    // A strip in the strips' place, as the channel strips will be.
+    w->Panel5->layout()->addWidget(new QWidget);
+    EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
+    EXPECT_EQ(w->SmallButton->toolTip(), "Normal Size");
+    EXPECT_EQ(w->MediumButton->toolTip(), "Maximize");
+    EXPECT_EQ(w->LargeButton->toolTip(), "Full Screen");
+
+    enum Button { Small, Medium, Large };
+    struct Step {
+        Button click;
+        bool controls, strips, menus, fullScreen;
+        std::array<bool, 3> offered;
+    } steps[] = {
+        {Medium, true, false, true, false, {true, false, true}},
+        {Small, true, true, true, false, {false, true, true}},
+        {Large, false, false, false, true, {true, true, false}},
+        {Medium, true, false, true, false, {true, false, true}},
+        {Large, false, false, false, true, {true, true, false}},
+        {Small, true, true, true, false, {false, true, true}},
+        // The button of the layout in force does nothing.
+        {Small, true, true, true, false, {false, true, true}},
+    };
+    int normalHeight = 0, maximizedHeight = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message()
+                     << "click " << s.click << " into " << s.offered[0] << s.offered[1] << s.offered[2]);
+        // Each layout lays the words out anew, from the top.
+        w->LyricBox1->setTickCount(2000);
+        TSimpleBmpButton* button[] = {w->SmallButton, w->MediumButton, w->LargeButton};
+        const bool offered = button[s.click]->ownEnabled();
+        testing::click(button[s.click]);
+        EXPECT_TRUE(waitFor([&] { return w->isFullScreen() == s.fullScreen; }));
+        EXPECT_EQ(!w->PlayerControls->isHidden(), s.controls);
+        EXPECT_EQ(w->PlayerControls->isVisible(), s.controls);
+        EXPECT_EQ(!w->Panel5->isHidden(), s.strips);
+        EXPECT_EQ(menusShown(*w), s.menus);
+        EXPECT_EQ(w->state().FullScreen, s.fullScreen);
+        EXPECT_EQ(sizeButtons(*w), s.offered);
+        EXPECT_TRUE(w->LyricBox1->isVisible());
+        EXPECT_EQ(w->LyricBox1->tickCount(), offered ? 0 : 2000);
+        if (!s.fullScreen) {
+            EXPECT_EQ(w->state().NormalLyricsHeight, w->LyricPanel->height());
+            (s.strips ? normalHeight : maximizedHeight) = w->LyricPanel->height();
+        }
+    }
+    // Without the strips the lyrics take the column's whole height.
+    EXPECT_GT(maximizedHeight, normalHeight);
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(LayoutsTest, TheMenuItemsChooseTheLayoutsToo) {
+    auto w = openWindow();
+    EXPECT_EQ(w->NormalSize1->shortcut(), QKeySequence("Ctrl+F1"));
+    EXPECT_EQ(w->Maximize1->shortcut(), QKeySequence("Ctrl+F2"));
+    EXPECT_EQ(w->FullScreen1->shortcut(), QKeySequence("Ctrl+F3"));
+    w->FullScreen1->trigger();
+    EXPECT_TRUE(w->state().FullScreen);
+    w->Maximize1->trigger();
+    EXPECT_FALSE(w->state().FullScreen);
+    EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{true, false, true}));
+    w->NormalSize1->trigger();
+    EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
+}
+
+TEST_F(LayoutsTest, FullScreenAndBackRestoresTheBoundsAndTheMenus) {
+    auto w = openWindow();
+    const QRect bounds(40, 30, 820, 480);
+    w->setGeometry(bounds);
+    ASSERT_TRUE(waitFor([&] { return w->geometry() == bounds; }));
+    const QRect screen = w->screen()->geometry();
+    ASSERT_NE(screen.size(), bounds.size());
+
+    w->LargeButtonClick();
+    EXPECT_EQ(w->state().SavedBounds, bounds);
+    ASSERT_TRUE(waitFor([&] { return w->geometry() == screen; }));
+    // The lyrics fill the screen but for the bar above them.
+    EXPECT_TRUE(waitFor([&] { return w->LyricPanel->width() == w->centralWidget()->width(); }));
+    EXPECT_GT(w->LyricBox1->height(), w->centralWidget()->height() - 30);
+    EXPECT_FALSE(menusShown(*w));
+
+    w->SmallButtonClick();
+    EXPECT_TRUE(waitFor([&] { return w->geometry() == bounds; }));
+    EXPECT_FALSE(w->isFullScreen());
+    EXPECT_TRUE(menusShown(*w));
+    EXPECT_FALSE(w->state().FullScreen);
+    EXPECT_TRUE(w->PlayerControls->isVisible());
+}
+
+TEST_F(LayoutsTest, ASystemMaximizeEntersFullScreenAndTheRestorePutsTheButtonsBack) {
+    struct Case {
+        const char* name;
+        bool maximizedFirst;
+        std::array<bool, 3> before;
+    } cases[] = {{"from normal size", false, {false, true, true}},
+                 {"from maximize", true, {true, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = openWindow();
+        const QRect bounds(20, 20, 820, 460);
+        w->setGeometry(bounds);
+        if (c.maximizedFirst) w->MediumButtonClick();
+        ASSERT_EQ(sizeButtons(*w), c.before);
+
+        w->setWindowState(Qt::WindowMaximized);
+        ASSERT_TRUE(waitFor([&] { return w->state().FullScreen && w->isFullScreen(); }));
+        EXPECT_TRUE(w->state().MaximizedBySystem);
+        EXPECT_EQ(w->state().SavedBounds, bounds);
+        EXPECT_FALSE(w->PlayerControls->isVisible());
+        EXPECT_FALSE(menusShown(*w));
+        EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{true, true, false}));
+
+        w->setWindowState(Qt::WindowNoState);
+        ASSERT_TRUE(waitFor([&] { return !w->state().MaximizedBySystem; }));
+        EXPECT_FALSE(w->state().FullScreen);
+        EXPECT_TRUE(waitFor([&] { return w->geometry() == bounds; }));
+        EXPECT_TRUE(menusShown(*w));
+        EXPECT_TRUE(w->PlayerControls->isVisible());
+        EXPECT_EQ(sizeButtons(*w), c.before);
+    }
+}
+
+TEST_F(LayoutsTest, AMaximizeInFullScreenIsTheWindowManagersOwn) {
+    auto w = openWindow();
+    w->LargeButtonClick();
+    ASSERT_TRUE(w->state().FullScreen);
+    w->setWindowState(Qt::WindowMaximized);
+    pause(100);
+    EXPECT_FALSE(w->state().MaximizedBySystem);
+    w->SmallButtonClick();
+    EXPECT_FALSE(w->state().FullScreen);
+    EXPECT_TRUE(menusShown(*w));
+}
+
+TEST_F(LayoutsTest, EscapeLeavesTheSystemsFullScreenOnlyWhilePlaying) {
+    auto w = openWindow();
+    auto escape = [&] {
+        testing::key(w.get(), QEvent::KeyPress, Qt::Key_Escape);
+        testing::key(w.get(), QEvent::KeyRelease, Qt::Key_Escape);
+        pause(50);
+    };
+    // Full screen by the button: Escape is not the way out.
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    // Past the engine's own start notice, which a stop must not race.
+    pause(300);
+    w->LargeButtonClick();
+    escape();
+    EXPECT_TRUE(w->state().Playing);
+    EXPECT_TRUE(w->state().FullScreen);
+    w->SmallButtonClick();
+    w->StopButtonClick();
+    // The window system's word on the last change comes after it; let it arrive.
+    pause(100);
+
+    // Full screen by the window manager while stopped: nothing to stop, the layout stays.
+    w->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(waitFor([&] { return w->state().FullScreen; }));
+    escape();
+    EXPECT_TRUE(w->state().FullScreen);
+    EXPECT_TRUE(w->state().MaximizedBySystem);
+
+    // And while playing: the song stops and the window returns to normal size.
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+    pause(200);
+    escape();
+    EXPECT_FALSE(w->state().Playing);
+    EXPECT_FALSE(w->state().FullScreen);
+    EXPECT_FALSE(w->state().MaximizedBySystem);
+    EXPECT_TRUE(waitFor([&] { return !w->isFullScreen(); }));
+    EXPECT_TRUE(w->PlayerControls->isVisible());
+    EXPECT_TRUE(menusShown(*w));
+    EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
+    EXPECT_TRUE(w->PlayButton->ownEnabled());
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(LayoutsTest, ANewWidthLaysTheWordsOutAgain) {
+    auto w = openWindow();
+    // Large enough for the demo's lines to wrap in the normal-size panel.
+    QFont big = w->LyricBox1->font();
+    big.setPointSize(40);
+    w->LyricBox1->setFont(big);
+    w->resize(840, 460);
+    ASSERT_TRUE(waitFor([&] { return w->width() == 840; }));
+    pause(50);
+    const std::size_t narrow = w->LyricBox1->layout().lines().size();
+    w->LargeButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->isFullScreen(); }));
+    pause(50);
+    // Wider lines: fewer of them, each within the panel.
+    EXPECT_LT(w->LyricBox1->layout().lines().size(), narrow);
+    const QFontMetrics metrics(w->LyricBox1->font());
+    for (const auto& line : w->LyricBox1->layout().lines())
+        EXPECT_LE(metrics.horizontalAdvance(w->LyricBox1->displayText(line.text)),
+                  w->LyricBox1->width() - 12);
+}
+
+}  // namespace
+}  // namespace lyrovia::gui
