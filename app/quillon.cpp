@@ -101,15 +101,17 @@ void TQuillon::buildControls() {
     FileStatusDisplay->setMinimumHeight(26);
     col->addWidget(FileStatusDisplay);
 
-    auto* readouts = new QGridLayout;
+    // The read-outs label their own digits; centred, they read as one instrument.
+    auto* readouts = new QHBoxLayout;
     MidiTime = new TTimeBox(left);
     BarBox = new TBarBox(left);
     MidiTime->setFixedSize(MidiTime->sizeHint());
     BarBox->setFixedSize(BarBox->sizeHint());
-    readouts->addWidget(MidiTime, 0, 0);
-    readouts->addWidget(BarBox, 0, 1);
-    readouts->addWidget(smallCaption("TIME", left), 1, 0, Qt::AlignHCenter);
-    readouts->addWidget(smallCaption("BAR  BEAT  TICK", left), 1, 1, Qt::AlignHCenter);
+    readouts->addStretch();
+    readouts->addWidget(MidiTime);
+    readouts->addSpacing(14);
+    readouts->addWidget(BarBox);
+    readouts->addStretch();
     col->addWidget(panel(left, readouts));
 
     auto* transport = new QVBoxLayout;

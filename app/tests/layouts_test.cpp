@@ -235,5 +235,31 @@ TEST_F(LayoutsTest, ANewWidthLaysTheWordsOutAgain) {
                   w->LyricBox1->width() - 12);
 }
 
+TEST_F(LayoutsTest, MagnifyAndDemagnifyStepTheLyricsFontAndStopAtTheEnds) {
+    auto w = openWindow();
+    w->resize(1000, 560);
+    struct Case {
+        int size;
+        bool up;
+        int expected;
+    } cases[] = {{72, true, 72}, {8, false, 8}, {13, true, 16}, {13, false, 12}, {80, true, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << (c.up ? " magnified" : " demagnified"));
+        QFont f = w->LyricBox1->font();
+        f.setPointSize(c.size);
+        w->LyricBox1->setFont(f);
+        w->LyricBox1->setTickCount(2000);
+        testing::click(c.up ? w->MagnifyButton : w->DemagnifyButton);
+        EXPECT_EQ(w->LyricBox1->font().pointSize(), c.expected);
+        // The words are laid out again for the new size.
+        EXPECT_EQ(w->LyricBox1->tickCount(), 0);
+    }
+    // Without a song the buttons are off and do nothing.
+    w->CloseSong();
+    const int size = w->LyricBox1->font().pointSize();
+    testing::click(w->MagnifyButton);
+    EXPECT_EQ(w->LyricBox1->font().pointSize(), size);
+}
+
 }  // namespace
 }  // namespace lyrovia::gui
