@@ -241,6 +241,9 @@ void TQuillon::onEnded() {
     LyricBox1->setTickCount(0);
     LyricBox1->ResetPosition();
     st_.LastLyricTick = 0;
+    // The timer that moves the read-outs stops here, so they would go on showing where the song was.
+    MidiTime->display(0, 0);
+    BarBox->display(0, 0, 0);
     if (!st_.PlaylistStarting) setFileCommands(true);
     RefreshRecentFiles("", true);
     st_.ChannelActivity.fill(0);

@@ -13,6 +13,9 @@ public:
     explicit TBarBox(QWidget* parent = nullptr);
     void display(int bar, int beat, int tick);
     bool showsDigits() const;
+    int bar() const { return bar_; }
+    int beat() const { return beat_; }
+    int tick() const { return tick_; }
     QSize sizeHint() const override { return {130, 36}; }
 
 protected:
@@ -29,6 +32,8 @@ public:
     explicit TTimeBox(QWidget* parent = nullptr);
     void display(int seconds, int minutes);
     bool showsDigits() const { return minutes_ >= 0 && minutes_ <= 99; }
+    int seconds() const { return seconds_; }
+    int minutes() const { return minutes_; }
     QSize sizeHint() const override { return {106, 37}; }
 
 protected:

@@ -416,5 +416,29 @@ TEST_F(PlayerTest, TwoRewindsInARowEachGoBackATenthAndTheSliderNeverJumpsBack) {
     w->StopButtonClick();
 }
 
+TEST_F(PlayerTest, TheReadOutsFollowTheSongAndReturnToZeroWhenItStopsOrEnds) {
+    QTemporaryDir songs;
+    const std::string shortSong = writeShortSong(songs.path());
+    for (const std::string& song : {kDemo, shortSong}) {
+        SCOPED_TRACE(song);
+        auto w = openWindow(song);
+        w->PlayButtonClick();
+        ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->state().LastLyricTick > 0; }));
+        const int division = w->state().SongDivision;
+        const int tick = w->state().LastLyricTick;
+        EXPECT_EQ((w->BarBox->bar() * 4 + w->BarBox->beat()) * division + w->BarBox->tick(), tick);
+        if (song == kDemo) {
+            ASSERT_TRUE(waitFor([&] { return w->MidiTime->seconds() > 0; }));
+            pause(300);
+            w->StopButtonClick();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !w->state().Playing; }));
+        }
+        EXPECT_EQ(w->MidiTime->minutes() * 60 + w->MidiTime->seconds(), 0);
+        EXPECT_EQ((std::array{w->BarBox->bar(), w->BarBox->beat(), w->BarBox->tick()}),
+                  (std::array{0, 0, 0}));
+    }
+}
+
 }  // namespace
 }  // namespace lyrovia::gui
