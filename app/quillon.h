@@ -7,7 +7,9 @@
 #include "app/controls/cool_slider.h"
 #include "app/controls/readouts.h"
 #include "app/lyric_box.h"
+#include "app/lyric_font_settings.h"
 #include "app/recent_files.h"
+#include "app/song_save_levels.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"
 #include "zeldmus32/zeldmus32.h"
@@ -50,6 +52,11 @@ struct MainWindowState {
     std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
+    ChannelSettingsTable ChannelSettings{};
+    SavedInstrumentTable SavedInstrument{};
+    // Set by recording, which the program does not have yet: it stays false, so the performance
+    // questions of the file commands are never asked.
+    bool PerformanceUnsaved = false;
 };
 
 class TQuillon : public QMainWindow {
@@ -77,10 +84,17 @@ public:
     void MRU0Click(int index);
     void MagnifyButtonClick();
     void DemagnifyButtonClick();
+    void New1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void FontButtonClick();
+    void Font1Click();
+    void PaintButtonClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
     bool CloseSong();
+    bool SaveSong();
     void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
     void StopEngine();
 
@@ -103,6 +117,8 @@ public:
     QWidget* LyricPanel = nullptr;
     TSimpleBmpButton* MagnifyButton = nullptr;
     TSimpleBmpButton* DemagnifyButton = nullptr;
+    TSimpleBmpButton* FontButton = nullptr;
+    TSimpleBmpButton* PaintButton = nullptr;
     QLabel* HintLabel = nullptr;
     // Menus. Items whose windows are not part of the program yet are present but disabled.
     QMenu *File1 = nullptr, *PlayMenu = nullptr, *RecordMenu = nullptr, *View1 = nullptr, *Lyrics1 = nullptr,
@@ -147,11 +163,17 @@ private:
     void applyTempo();
     void freeLyrics();
     bool openPath(const std::string& path);
+    void showSaveFailure(const std::string& path);
+    bool SavePerformance();
+    void ReadFontSettings();
+    void WriteFontSettings();
+    void chooseLyricFont();
 
     MainWindowState st_;
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
     std::string iniPath_;
+    int lyricCharSet_ = 1;
 };
 
 }  // namespace lyrovia::gui
