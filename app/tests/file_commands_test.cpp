@@ -7,13 +7,16 @@
 #include "app/tests/gui_test_support.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
+#include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
 #include "platform/tests/test_env.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 namespace lyrovia::gui {
 namespace {
@@ -60,6 +64,15 @@ int savedTempo(const std::string& path) {
     return tempo;
 }
 
+// Processes events until pred holds or ms pass.
+template <typename Pred> bool waitFor(Pred pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
 // A press of the Right key on a slider: what the singer does to move it one step.
 void stepRight(QWidget* slider) {
     testing::key(slider, QEvent::KeyPress, Qt::Key_Right);
@@ -72,6 +85,8 @@ protected:
     void SetUp() override {
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(scratch_.file("run")));
         QDir().mkpath(QString::fromStdString(scratch_.file("run")));
+        QFile::setPermissions(QString::fromStdString(scratch_.file("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         UnloadEngineLibrary();
         ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
         window_ = std::make_unique<TQuillon>();
@@ -224,6 +239,34 @@ TEST_F(FileCommandsTest, TheChangedSongQuestionDecidesWhatOpens) {
             boxes.answerNext(IDNO);
             ASSERT_TRUE(window_->CloseSong());
         }
+    }
+}
+
+TEST_F(FileCommandsTest, CancellingTheQuestionOpensNothingFromTheRecentFilesOrASecondCopy) {
+    const std::string first = song("first.mid");
+    const std::string second = song("second.mid");
+    open(second);
+    open(first);
+    ASSERT_EQ(window_->MRU[1]->data().toString().toStdString(), second);
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    struct Route {
+        const char* name;
+        std::function<void()> go;
+    } routes[] = {
+        {"recent file", [&] { window_->MRU0Click(1); }},
+        {"second copy",
+         [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, second)); }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        stepRight(window_->TempoSlider);
+        messages::ScriptedPresenter boxes({IDCANCEL});
+        r.go();
+        EXPECT_TRUE(waitFor([&] { return !boxes.texts().empty(); }));
+        EXPECT_EQ(st().SongPath, first);
+        EXPECT_TRUE(st().SongLoaded);
+        EXPECT_TRUE(st().SongChanged);
     }
 }
 
