@@ -157,6 +157,8 @@ bool TQuillon::CloseSong() {
         }
     }
     st_.SongChanged = false;
+    // Only recording sets PerformanceUnsaved, and the program cannot record yet: never taken for now.
+    // Recording adds the deletion of the refused take here.
     if (st_.PerformanceUnsaved) {
         if (ask(handle_, "Performance is not saved. Do you want to save it ?", MB_YESNO | MB_ICONERROR) ==
             IDYES) {
