@@ -3,31 +3,18 @@
 
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
+#include "platform/tests/temp_folder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace lyrovia::testing {
 
-class ScratchFolder {
+// A private folder that is also the settings folder (XDG_CONFIG_HOME) of the test.
+class ScratchFolder : public TempFolder {
 public:
-    ScratchFolder() {
-        std::string templ = (std::filesystem::temp_directory_path() / "lyrovia-test-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
-        ::setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    ScratchFolder() { ::setenv("XDG_CONFIG_HOME", (path() + "/config").c_str(), 1); }
 };
 
 // The keys of a registry root with their values, one entry per key, in no particular order: registering

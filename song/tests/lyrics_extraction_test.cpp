@@ -38,7 +38,7 @@ struct LyricCase {
 };
 void PrintTo(const LyricCase& c, std::ostream* os) { *os << c.name; }
 
-class LyricNodes : public testing::TestWithParam<LyricCase> {};
+class LyricNodes : public ::testing::TestWithParam<LyricCase> {};
 
 TEST_P(LyricNodes, AreTheSongsSyllablesInFileOrder) {
     const LyricCase& c = GetParam();
@@ -51,7 +51,7 @@ const Bytes kConductor = track({tempo(0, 500000), endOfTrack()});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LyricNodes,
-    testing::Values(
+    ::testing::Values(
         LyricCase{
             "KaraokeTwinkle",
             {kConductor, track({text(0, "@KMIDI KARAOKE FILE"), endOfTrack()}),
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{200, 100, "b"}, {100, 100, "a"}}},
         LyricCase{
             "OtherModeFindsNoLyrics", {kConductor, track({text(10, "kar"), lyric(10, "mid")})}, ".RMI", {}}),
-    [](const testing::TestParamInfo<LyricCase>& param) { return param.param.name; });
+    [](const ::testing::TestParamInfo<LyricCase>& param) { return param.param.name; });
 
 // A file the walk cannot trust is refused whole: no list (its nodes freed), no end offset; a tempo read
 // before the fault stays.
@@ -112,7 +112,7 @@ struct RefusedCase {
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-class RefusedFile : public testing::TestWithParam<RefusedCase> {};
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedFile, GivesNoListAndNoOffset) {
     const RefusedCase& c = GetParam();
@@ -153,7 +153,7 @@ Bytes withCorruptTrack(Bytes events) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
-    testing::Values(
+    ::testing::Values(
         RefusedCase{"NotAMidiFile", concat({{'R', 'I', 'F', 'F'}, header(1, 1, 96)}), 120},
         RefusedCase{"HeaderShorterThanSix", withTracks(header(1, 2, 96, 5), {kFastConductor, kSung}), 120},
         // Extra header bytes are read as the first track's id.
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RunningStatusNoteCutOff", withCorruptTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E}), 150},
         RefusedCase{"ProgramChangeCutOff", withCorruptTrack({0x00, 0xC0}), 150},
         RefusedCase{"SongPositionCutOff", withCorruptTrack({0x00, 0xF2, 0x01}), 150}),
-    [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
 
 TEST(LyricDivision, SmallValuesReadAsNinetySixAndTimeCodeIsStoredThenRefused) {
     const struct {

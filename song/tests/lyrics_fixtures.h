@@ -2,6 +2,7 @@
 // temporary folder to write them into.
 #pragma once
 
+#include "platform/tests/temp_folder.h"
 #include "song/lyrics.h"
 
 #include <cstdint>
@@ -130,27 +131,7 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 // A fresh folder for one test, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lyrics-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return file;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using lyrovia::testing::TempFolder;
 
 // The nodes of a lyric list as (start, end, text), for comparing against a table.
 struct Node {

@@ -2,15 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "converter_cases.h"
+#include "platform/tests/temp_folder.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
-#include "temp_dir.h"
 
 using lyrovia::song::ConverterDivision;
 using lyrovia::song::ConvertMidiFile;
 using smf::Bytes;
 using smf::Ev;
 using smf::Track;
+
+using lyrovia::testing::TempFolder;
 
 namespace {
 
@@ -30,9 +32,9 @@ protected:
         if (std::filesystem::exists(wc())) r.workingCopy = smf::readFile(wc());
         return r;
     }
-    std::string src() const { return dir.file("song.kar").string(); }
-    std::string wc() const { return dir.file("work.mid").string(); }
-    TempDir dir;
+    std::string src() const { return dir.file("song.kar"); }
+    std::string wc() const { return dir.file("work.mid"); }
+    TempFolder dir;
 };
 
 TEST_F(MidiConverter, WritesEachSongAsConductorPlusOneTrackPerChannel) {
@@ -192,16 +194,16 @@ TEST_F(MidiConverter, KeepsTheDivisionAndRecoversAfterARefusedFile) {
 TEST_F(MidiConverter, ReportsTheFileThatCannotBeReadOrWritten) {
     int added = -1;
     std::string error;
-    const std::string missing = dir.file("missing.mid").string();
+    const std::string missing = dir.file("missing.mid");
     ConvertMidiFile(missing, wc(), added, error);
     EXPECT_EQ(error, "Error Reading from " + missing);
     EXPECT_EQ(added, 0);
-    const std::string folder = dir.file("").string();
+    const std::string folder = dir.file("");
     ConvertMidiFile(folder, wc(), added, error);
     EXPECT_EQ(error, "Error Reading from " + folder);
 
     smf::writeFile(src(), smf::file(1, {converter_cases::conductor()}));
-    const std::string unwritable = dir.file("no-such-folder/work.mid").string();
+    const std::string unwritable = dir.file("no-such-folder/work.mid");
     ConvertMidiFile(src(), unwritable, added, error);
     EXPECT_EQ(error, "Error Writing to " + unwritable);
 }

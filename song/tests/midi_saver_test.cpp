@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/temp_folder.h"
 #include "smf_builder.h"
 #include "song/midi_file.h"
-#include "temp_dir.h"
 
 using lyrovia::song::CopyMidiWithChanges;
 using lyrovia::song::TrackShorts;
 using lyrovia::song::TransposeNote;
 using smf::Bytes;
 using smf::Track;
+
+using lyrovia::testing::TempFolder;
 
 namespace {
 
@@ -36,9 +38,9 @@ protected:
         t.fill(value);
         return t;
     }
-    std::string src() const { return dir.file("work.mid").string(); }
-    std::string dst() const { return dir.file("song.mid").string(); }
-    TempDir dir;
+    std::string src() const { return dir.file("work.mid"); }
+    std::string dst() const { return dir.file("song.mid"); }
+    TempFolder dir;
 };
 
 // Three tempo events, notes near the top of the range, a percussion track and running status.
@@ -164,8 +166,7 @@ TEST_F(SongSaver, NeedsBothFilesToExist) {
     EXPECT_FALSE(std::filesystem::exists(dst()));
 
     smf::writeFile(dst(), {});
-    EXPECT_FALSE(
-        CopyMidiWithChanges(dir.file("missing.mid").string(), 120, filled(255), dst(), 0, filled(0)));
+    EXPECT_FALSE(CopyMidiWithChanges(dir.file("missing.mid"), 120, filled(255), dst(), 0, filled(0)));
     EXPECT_TRUE(CopyMidiWithChanges(src(), 120, filled(255), dst(), 0, filled(0)));
     EXPECT_EQ(smf::readFile(dst()), smf::readFile(src()));
 }

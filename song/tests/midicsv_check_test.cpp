@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "converter_cases.h"
+#include "platform/tests/temp_folder.h"
 #include "song/midi_file.h"
-#include "temp_dir.h"
 
 extern char** environ;
+
+using lyrovia::testing::TempFolder;
 
 namespace {
 
@@ -31,8 +33,8 @@ std::string slurp(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-ProgramRun runMidicsv(const std::string& midiPath, const TempDir& dir) {
-    const std::string outPath = dir.file("csv.out").string(), errPath = dir.file("csv.err").string();
+ProgramRun runMidicsv(const std::string& midiPath, const TempFolder& dir) {
+    const std::string outPath = dir.file("csv.out"), errPath = dir.file("csv.err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -98,8 +100,8 @@ std::vector<std::string> keys(const std::vector<ChannelEvent>& events) {
 }
 
 // Converts source and compares midicsv's reading of the working copy with its reading of the source.
-void checkWithMidicsv(const smf::Bytes& bytes, const TempDir& dir) {
-    const std::string src = dir.file("song.mid").string(), wc = dir.file("work.mid").string();
+void checkWithMidicsv(const smf::Bytes& bytes, const TempFolder& dir) {
+    const std::string src = dir.file("song.mid"), wc = dir.file("work.mid");
     smf::writeFile(src, bytes);
     int added = 0;
     std::string error;
@@ -129,7 +131,7 @@ void checkWithMidicsv(const smf::Bytes& bytes, const TempDir& dir) {
 
 TEST(WorkingCopyUnderMidicsv, ReadsCleanlyWithEveryChannelEventAtItsSourceTick) {
     ASSERT_TRUE(std::filesystem::exists(kMidicsv)) << "midicsv is needed for this check";
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : converter_cases::convertingCases()) {
         SCOPED_TRACE(c.name);
         checkWithMidicsv(c.source, dir);
@@ -175,7 +177,7 @@ smf::Bytes shuffledSong(std::mt19937& random) {
 
 TEST(WorkingCopyUnderMidicsv, KeepsEveryChannelEventOfShuffledSongs) {
     ASSERT_TRUE(std::filesystem::exists(kMidicsv)) << "midicsv is needed for this check";
-    TempDir dir;
+    TempFolder dir;
     std::mt19937 random(20261216);
     for (int song = 0; song < 60; ++song) {
         SCOPED_TRACE("song " + std::to_string(song));

@@ -18,7 +18,7 @@ struct Mp3Case {
 };
 void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
 
-class Mp3Lyrics : public testing::TestWithParam<Mp3Case> {};
+class Mp3Lyrics : public ::testing::TestWithParam<Mp3Case> {};
 
 TEST_P(Mp3Lyrics, ReadsTheTimedLines) {
     const Mp3Case& c = GetParam();
@@ -48,7 +48,7 @@ Bytes lowerCaseEndMarker() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Mp3Lyrics,
-    testing::Values(
+    ::testing::Values(
         Mp3Case{"Version2BeforeId3v1",
                 concat({audio(300),
                         lyrics3v2({lyrics3Field("IND", "10"),
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mp3Case{"Version1InTinyFile", concat({audio(30), lyrics3v1("[00:01]a")}), false, -3, {}},
         Mp3Case{"TooShortForAnyMarker", bytes("LYRICS"), false, -3, {}},
         Mp3Case{"Id3v2TooShortForItsTail", concat({id3v2(), bytes("LYRICS200")}), false, -3, {}}),
-    [](const testing::TestParamInfo<Mp3Case>& param) { return param.param.name; });
+    [](const ::testing::TestParamInfo<Mp3Case>& param) { return param.param.name; });
 
 TEST(Mp3LyricsFile, ThatCannotBeReadGivesReadFailed) {
     TempFolder folder;

@@ -6,6 +6,7 @@
 #include "platform/audio/wave_format.h"
 #include "platform/audio/wave_messages.h"
 #include "platform/messages/messages.h"
+#include "platform/tests/temp_folder.h"
 #include "wave/include/zelwave/zelwave.h"
 
 #include <cstdint>
@@ -74,26 +75,22 @@ inline Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A private folder (also the temporary folder) per test.
-class TempDir {
+// A private folder per test, which is also the temporary folder of the code under test.
+class TempDir : public lyrovia::testing::TempFolder {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/zelwave-test-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-        ::setenv("TMPDIR", path_.c_str(), 1);
+    TempDir() : TempFolder("zelwave-test") {
+        if (const char* was = std::getenv("TMPDIR")) previous_ = was;
+        ::setenv("TMPDIR", path().c_str(), 1);
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        return out;
+    ~TempDir() {
+        if (previous_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previous_.c_str(), 1);
     }
 
 private:
-    std::string path_;
+    std::string previous_;
 };
 
 // The window of the tests: hands device messages to the library, as the program's window does.

@@ -289,7 +289,7 @@ TEST(InspectorRefusals, UnreadableFilesExitNonZeroWithTheMessageAndLeaveNothingB
         c.make(path);
         RunResult run;
         Json report;
-        ASSERT_NO_THROW(report = inspectJson({path}, &run, {"TMPDIR=" + scratch.path().string()}));
+        ASSERT_NO_THROW(report = inspectJson({path}, &run, {"TMPDIR=" + scratch.path()}));
         EXPECT_NE(run.exitCode, 0);
         EXPECT_EQ(run.err.rfind("lyrovia-inspect: " + c.expectedStart, 0), 0u) << run.err;
         EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
@@ -306,12 +306,12 @@ TEST(InspectorRefusals, UnreadableFilesExitNonZeroWithTheMessageAndLeaveNothingB
 TEST(InspectorWorkingCopy, TemporaryFileIsRemovedAndKeptOnlyWhereAsked) {
     TempDir scratch, dir;
     const std::string song = kSamples + std::string("twinkle_twinkle.kar");
-    RunResult run = runProgram({kInspect, song}, {"TMPDIR=" + scratch.path().string()});
+    RunResult run = runProgram({kInspect, song}, {"TMPDIR=" + scratch.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 
     const std::string kept = dir.file("kept.mid");
-    run = runProgram({kInspect, "--working-copy", kept, song}, {"TMPDIR=" + scratch.path().string()});
+    run = runProgram({kInspect, "--working-copy", kept, song}, {"TMPDIR=" + scratch.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
     EXPECT_EQ(readFile(kept).substr(0, 4), "MThd");

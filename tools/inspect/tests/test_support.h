@@ -2,6 +2,8 @@
 // writing files, and reading a MIDI file back through midicsv.
 #pragma once
 
+#include "platform/tests/temp_folder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,24 +21,7 @@ extern char** environ;
 
 namespace lyrovia::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lyrovia-tools-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = TempFolder;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
