@@ -1,6 +1,8 @@
 #include "app/prompt_service.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QStringList>
 
 namespace lyrovia::gui {
@@ -25,6 +27,28 @@ public:
         return QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(folder),
                                             qtFilter(filter))
             .toStdString();
+    }
+    SaveChoice saveFileName(const std::string& folder, const std::string& fileName, const std::string& filter,
+                            int filterIndex) override {
+        const QStringList filters = qtFilter(filter).split(";;");
+        QString selected = filters.value(filterIndex - 1, filters.value(0));
+        // We ask about existing files ourselves, after our own extension rule has named the file.
+        const QString name =
+            QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(folder + fileName),
+                                         filters.join(";;"), &selected, QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty()) return {};
+        return {name.toStdString(), static_cast<int>(filters.indexOf(selected)) + 1};
+    }
+    QFont chooseFont(const QFont& current, bool* ok) override {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, current);
+        if (ok) *ok = chosen;
+        return chosen ? font : current;
+    }
+    QColor chooseColour(const QColor& current, bool* ok) override {
+        const QColor colour = QColorDialog::getColor(current);
+        if (ok) *ok = colour.isValid();
+        return colour.isValid() ? colour : current;
     }
 };
 
@@ -59,6 +83,40 @@ std::string ScriptedPrompts::openFileName(const std::string& folder, const std::
     std::string answer = fileAnswers.front();
     fileAnswers.pop_front();
     return answer;
+}
+
+PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folder,
+                                                        const std::string& fileName,
+                                                        const std::string& filter, int filterIndex) {
+    saveDialogs.push_back({folder + fileName, filterIndex});
+    saveFilters.push_back(filter);
+    if (saveAnswers.empty()) return {};
+    SaveChoice answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (answer.filterIndex == 0) answer.filterIndex = filterIndex;
+    return answer;
+}
+
+QFont ScriptedPrompts::chooseFont(const QFont& current, bool* ok) {
+    fontsShown.push_back(current);
+    std::optional<QFont> answer;
+    if (!fontAnswers.empty()) {
+        answer = fontAnswers.front();
+        fontAnswers.pop_front();
+    }
+    if (ok) *ok = answer.has_value();
+    return answer.value_or(current);
+}
+
+QColor ScriptedPrompts::chooseColour(const QColor& current, bool* ok) {
+    coloursShown.push_back(current);
+    std::optional<QColor> answer;
+    if (!colourAnswers.empty()) {
+        answer = colourAnswers.front();
+        colourAnswers.pop_front();
+    }
+    if (ok) *ok = answer.has_value();
+    return answer.value_or(current);
 }
 
 }  // namespace lyrovia::gui

@@ -5,7 +5,11 @@
 
 #include "platform/messages/message_box.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,19 @@ public:
                         unsigned flags);
     // An open dialog; empty when cancelled. filter uses "Name|pattern;pattern|..." pairs.
     virtual std::string openFileName(const std::string& folder, const std::string& filter) = 0;
+
+    // A save dialog that asks nothing itself (no overwrite question, no default extension). filterIndex
+    // counts the filter's pairs from 1. Cancelled: an empty name.
+    struct SaveChoice {
+        std::string fileName;
+        int filterIndex = 1;
+    };
+    virtual SaveChoice saveFileName(const std::string& folder, const std::string& fileName,
+                                    const std::string& filter, int filterIndex) = 0;
+    // The font and colour dialogs; *ok tells whether the user confirmed (the result is then the choice,
+    // else current).
+    virtual QFont chooseFont(const QFont& current, bool* ok) = 0;
+    virtual QColor chooseColour(const QColor& current, bool* ok) = 0;
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -40,6 +57,20 @@ public:
     std::string openFileName(const std::string& folder, const std::string& filter) override;
     std::deque<std::string> fileAnswers;
     std::vector<std::string> dialogFolders;
+
+    // Save dialogs: answers from the queue (empty = cancelled; a filter index of 0 keeps the one offered),
+    // and what each dialog was opened with. Font and colour dialogs: nullopt or an empty queue cancels.
+    SaveChoice saveFileName(const std::string& folder, const std::string& fileName, const std::string& filter,
+                            int filterIndex) override;
+    QFont chooseFont(const QFont& current, bool* ok) override;
+    QColor chooseColour(const QColor& current, bool* ok) override;
+    std::deque<SaveChoice> saveAnswers;
+    std::vector<SaveChoice> saveDialogs;  // folder + name as one path, and the filter index offered
+    std::vector<std::string> saveFilters;
+    std::deque<std::optional<QFont>> fontAnswers;
+    std::vector<QFont> fontsShown;
+    std::deque<std::optional<QColor>> colourAnswers;
+    std::vector<QColor> coloursShown;
 
 private:
     PromptService* previous_;

@@ -176,13 +176,17 @@ void TQuillon::buildControls() {
     barTitle->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 2px;");
     barRow->addWidget(barTitle);
     barRow->addStretch();
+    FontButton = new TSimpleBmpButton(skin::Glyph::Font, bar);
+    PaintButton = new TSimpleBmpButton(skin::Glyph::Paint, bar);
+    FontButton->setToolTip("Lyrics font");
+    PaintButton->setToolTip("Lyrics background");
     DemagnifyButton = new TSimpleBmpButton(skin::Glyph::Minus, bar);
     MagnifyButton = new TSimpleBmpButton(skin::Glyph::Plus, bar);
     DemagnifyButton->setToolTip("Smaller lyrics");
     MagnifyButton->setToolTip("Larger lyrics");
-    for (TSimpleBmpButton* b : {DemagnifyButton, MagnifyButton}) {
+    for (TSimpleBmpButton* b : {FontButton, PaintButton, DemagnifyButton, MagnifyButton}) {
         b->setFixedSize(20, 20);
-        b->setOwnEnabled(false);
+        b->setOwnEnabled(b == PaintButton);
         barRow->addWidget(b);
     }
     buildSizeButtons(barRow);
@@ -206,13 +210,18 @@ void TQuillon::buildControls() {
     });
     connect(MagnifyButton, &TBmpButton::OnClick, this, &TQuillon::MagnifyButtonClick);
     connect(DemagnifyButton, &TBmpButton::OnClick, this, &TQuillon::DemagnifyButtonClick);
+    connect(FontButton, &TBmpButton::OnClick, this, &TQuillon::FontButtonClick);
+    connect(PaintButton, &TBmpButton::OnClick, this, &TQuillon::PaintButtonClick);
     connect(PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
     connect(TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         HintLabel->setText(QString("Tempo: %1").arg(p));
+        if (!st_.SongPath.empty() && p != st_.FileTempo) st_.SongChanged = true;
         st_.Tempo = p;
         applyTempo();
     });
     connect(KeySlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        // The key and the master volume are saved into the song too (as notes and velocities).
+        if (!st_.SongPath.empty() && p != 0) st_.SongChanged = true;
         st_.KeyShift = p;
         const int a = std::abs(p);
         HintLabel->setText(QString("Key: %1%2:%3")
@@ -225,6 +234,7 @@ void TQuillon::buildControls() {
     });
     connect(MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         HintLabel->setText(QString("Volume: %1").arg(p));
+        if (!st_.SongPath.empty() && p != st_.MasterVolume) st_.SongChanged = true;
         st_.MasterVolume = p;
         writePreference("MasterVol", p);
     });
@@ -255,10 +265,10 @@ void TQuillon::buildMenus() {
         return a;
     };
     File1 = menuBar()->addMenu("&File");
-    New1 = item(File1, "&New", QKeySequence("Ctrl+N"), [this] { CloseSong(); });
+    New1 = item(File1, "&New", QKeySequence("Ctrl+N"), [this] { New1Click(); });
     Open1 = item(File1, "&Open", QKeySequence("Ctrl+O"), [this] { Open1Click(); });
-    Save1 = item(File1, "&Save", QKeySequence("Ctrl+S"), [] {});
-    SaveAs1 = item(File1, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [] {});
+    Save1 = item(File1, "&Save", QKeySequence("Ctrl+S"), [this] { Save1Click(); });
+    SaveAs1 = item(File1, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [this] { SaveAs1Click(); });
     File1->addSeparator();
     ExportMenu = File1->addMenu("&Export To");
     SaveAsWaveMenu = absent(ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
@@ -297,8 +307,9 @@ void TQuillon::buildMenus() {
     Maximize1 = item(View1, "Maximize", QKeySequence("Ctrl+F2"), [this] { MediumButtonClick(); });
     FullScreen1 = item(View1, "Full Screen", QKeySequence("Ctrl+F3"), [this] { LargeButtonClick(); });
     Lyrics1 = menuBar()->addMenu("&Lyrics");
-    BackgroundColor1 = absent(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"));
-    Font1 = absent(Lyrics1, "&Font...", QKeySequence("Ctrl+F"));
+    BackgroundColor1 =
+        item(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"), [this] { PaintButtonClick(); });
+    Font1 = item(Lyrics1, "&Font...", QKeySequence("Ctrl+F"), [this] { Font1Click(); });
     InternetMenu = menuBar()->addMenu("&Internet");
     for (const char* page :
          {"Karaoke &Files", "&Home Page", "&Products", "&Downloads", "&Support", "D&iscussion"})
@@ -319,10 +330,13 @@ void TQuillon::buildMenus() {
 void TQuillon::FormCreate() {
     st_ = MainWindowState{};
     st_.ShownInstrument.fill(255);
+    st_.SavedInstrument.fill(255);
     for (int j = 0; j < 64; ++j)
         st_.EngineVolumes[j] = 60;
+    // Close writes the lyrics font back: start from the saved one, so a run that opens no song keeps it.
+    ReadFontSettings();
     for (QAction* a : {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem,
-                       RewindToRepMenuItem, Save1, SaveAs1})
+                       RewindToRepMenuItem, Save1, SaveAs1, Font1})
         a->setEnabled(false);
     for (TBmpButton* b :
          {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
@@ -379,6 +393,7 @@ void TQuillon::closeEvent(QCloseEvent* e) {
     DirectMusicMesageTimer.stop();
     ZELTimer.stop();
     PlaybackProgress->setEnabled(false);
+    WriteFontSettings();
     freeLyrics();
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
     e->accept();

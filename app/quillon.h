@@ -7,7 +7,9 @@
 #include "app/controls/cool_slider.h"
 #include "app/controls/readouts.h"
 #include "app/lyric_box.h"
+#include "app/lyric_font_settings.h"
 #include "app/recent_files.h"
+#include "app/song_save_levels.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"
 #include "zeldmus32/zeldmus32.h"
@@ -56,6 +58,11 @@ struct MainWindowState {
     std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
+    ChannelSettingsTable ChannelSettings{};
+    SavedInstrumentTable SavedInstrument{};
+    // Set by recording, which the program does not have yet: it stays false, so the performance
+    // questions of the file commands are never asked.
+    bool PerformanceUnsaved = false;
 };
 
 class TQuillon : public QMainWindow {
@@ -87,10 +94,17 @@ public:
     void SmallButtonClick();
     void MediumButtonClick();
     void LargeButtonClick();
+    void New1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void FontButtonClick();
+    void Font1Click();
+    void PaintButtonClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
     bool CloseSong();
+    bool SaveSong();
     void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
     void StopEngine();
 
@@ -117,6 +131,8 @@ public:
     // The column of player controls left of the lyrics, and the channel strips' place below them.
     QWidget* PlayerControls = nullptr;
     QWidget* Panel5 = nullptr;
+    TSimpleBmpButton* FontButton = nullptr;
+    TSimpleBmpButton* PaintButton = nullptr;
     QLabel* HintLabel = nullptr;
     // Menus. Items whose windows are not part of the program yet are present but disabled.
     QMenu *File1 = nullptr, *PlayMenu = nullptr, *RecordMenu = nullptr, *View1 = nullptr, *Lyrics1 = nullptr,
@@ -164,6 +180,11 @@ private:
     void applyTempo();
     void freeLyrics();
     bool openPath(const std::string& path);
+    void showSaveFailure(const std::string& path);
+    bool SavePerformance();
+    void ReadFontSettings();
+    void WriteFontSettings();
+    void chooseLyricFont();
 
     enum class LyricsLayout { Normal, Maximized, FullScreen };
     void buildSizeButtons(QHBoxLayout* bar);
@@ -185,6 +206,7 @@ private:
     LyricsLayout layoutBeforeSystem_ = LyricsLayout::Normal;
     bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
+    int lyricCharSet_ = 1;
 };
 
 }  // namespace lyrovia::gui

@@ -1,4 +1,5 @@
-// The main window's file commands: open, recent files, load and close a song.
+// The main window's file commands: open, recent files, load and close a song; the lyrics font and
+// background commands.
 #include "app/engine_library.h"
 #include "app/lyric_font_steps.h"
 #include "app/prompt_service.h"
@@ -12,12 +13,14 @@
 namespace lyrovia::gui {
 namespace {
 
+using messages::IDCANCEL;
 using messages::IDYES;
 using messages::MB_ICONERROR;
 using messages::MB_ICONINFORMATION;
 using messages::MB_ICONQUESTION;
 using messages::MB_OK;
 using messages::MB_YESNO;
+using messages::MB_YESNOCANCEL;
 
 constexpr const char* kOpenFilter =
     "Supported Types (*.mid,*.kar,*.pfc)|*.MID;*.mid;*.KAR;*.kar;*.pfc;*.PFC|Karaoke (*.kar)|*.KAR|MIDI "
@@ -52,6 +55,7 @@ void TQuillon::RefreshRecentFiles(const std::string& path, bool exportsEnabled) 
 }
 
 void TQuillon::LoadSong(const std::string& path) {
+    ReadFontSettings();
     LyricBox1->show();
     st_.MidiPartLength = 0;
     const std::string ext = loaderExtension(path);
@@ -99,6 +103,7 @@ void TQuillon::LoadSong(const std::string& path) {
         if (!st_.LyricList) extract(ext);
     }
     st_.SongDivision = song::LyricDivision();
+    ReadFontSettings();
     TempoSlider->setEnabled(true);
     FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
                                                             : TFileLoadedType::none);
@@ -118,9 +123,14 @@ void TQuillon::LoadSong(const std::string& path) {
         st_.SongChanged = true;
     }
     st_.LastLyricTick = 0;
+    // Grey is the colour of a panel without a song; sung words must not look like that.
+    if (LyricBox1->fontColour() == QColor(0x80, 0x80, 0x80)) LyricBox1->setFontColour(Qt::black);
     LyricBox1->SetLyrics(st_.LyricList, false);
-    MagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
-    DemagnifyButton->setOwnEnabled(st_.LyricList != nullptr);
+    if (st_.LyricList) {
+        for (TSimpleBmpButton* b : {FontButton, MagnifyButton, DemagnifyButton})
+            b->setOwnEnabled(true);
+        Font1->setEnabled(true);
+    }
     setFileCommands(true);
     KeySlider->setEnabled(true);
     MasterVolumeSlider->setEnabled(true);
@@ -135,16 +145,39 @@ bool TQuillon::CloseSong() {
         RefreshRecentFiles("", true);
     }
     PauseButton->setPaused(false);
+    while (st_.SongChanged) {
+        const int answer =
+            ask(handle_, "The file " + st_.SongPath + "  has changed. Do you want to save it ?",
+                MB_YESNOCANCEL | MB_ICONERROR);
+        if (answer == IDCANCEL) return false;
+        if (answer != IDYES) break;
+        if (!SaveSong()) {
+            showSaveFailure(st_.SongPath);
+            return false;
+        }
+    }
     st_.SongChanged = false;
+    // Only recording sets PerformanceUnsaved, and the program cannot record yet: never taken for now.
+    // Recording adds the deletion of the refused take here.
+    if (st_.PerformanceUnsaved) {
+        if (ask(handle_, "Performance is not saved. Do you want to save it ?", MB_YESNO | MB_ICONERROR) ==
+            IDYES) {
+            if (!SavePerformance()) return false;
+        }
+        st_.PerformanceUnsaved = false;
+    }
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
     st_.SplitCopyPath.clear();
     st_.SongLoaded = false;
     st_.WorkingMidiPath.clear();
     st_.SongPath.clear();
     st_.FirstPlayDone = false;
-    freeLyrics();
-    MagnifyButton->setOwnEnabled(false);
-    DemagnifyButton->setOwnEnabled(false);
+    if (st_.LyricList) {
+        freeLyrics();
+        for (TSimpleBmpButton* b : {FontButton, MagnifyButton, DemagnifyButton})
+            b->setOwnEnabled(false);
+        Font1->setEnabled(false);
+    }
     setWindowTitle("Lyrovia");
     st_.Tempo = 120;
     st_.KeyShift = 0;
@@ -152,6 +185,8 @@ bool TQuillon::CloseSong() {
     KeySlider->setPosition(0);
     st_.LastLyricTick = 0;
     st_.ShownInstrument.fill(255);
+    st_.SavedInstrument.fill(255);
+    st_.ChannelSettings = {};
     LyricBox1->SetLyrics(nullptr, true);
     FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
     setTransport(false);
@@ -176,13 +211,55 @@ void TQuillon::DemagnifyButtonClick() {
     LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
+void TQuillon::ReadFontSettings() {
+    LyricLook look{LyricBox1->font(), LyricBox1->fontColour(), lyricCharSet_, LyricBox1->backgroundColour()};
+    look = readLyricLook(iniPath_, look);
+    LyricBox1->setFont(look.font);
+    LyricBox1->setFontColour(look.fontColour);
+    LyricBox1->setBackgroundColour(look.background);
+    lyricCharSet_ = look.charSet;
+}
+
+void TQuillon::WriteFontSettings() {
+    writeLyricFont(iniPath_, {LyricBox1->font(), LyricBox1->fontColour(), lyricCharSet_, {}});
+}
+
+void TQuillon::chooseLyricFont() {
+    bool ok = false;
+    const QFont chosen = prompts().chooseFont(LyricBox1->font(), &ok);
+    LyricBox1->setFont(chosen);
+    if (ok) lyricCharSet_ = charSetForFamily(chosen.family(), lyricCharSet_);
+    if (st_.SongLoaded) LyricBox1->SetLyrics(st_.LyricList, false);
+}
+
+void TQuillon::FontButtonClick() {
+    if (!FontButton->ownEnabled()) return;
+    chooseLyricFont();
+    WriteFontSettings();
+}
+
+void TQuillon::Font1Click() {
+    if (!Font1->isEnabled()) return;
+    chooseLyricFont();
+}
+
+void TQuillon::PaintButtonClick() {
+    bool ok = false;
+    const QColor colour = prompts().chooseColour(LyricBox1->backgroundColour(), &ok);
+    LyricBox1->setBackgroundColour(colour);
+    writeLyricBackground(iniPath_, colour);
+}
+
 bool TQuillon::openPath(const std::string& path) {
     st_.LastOpenedPath = path;
     if (!CloseSong()) return false;
     st_.ShownInstrument.fill(255);
+    st_.SavedInstrument.fill(255);
     LoadSong(path);
-    // A newly opened song starts at its own tempo and key.
-    st_.Tempo = st_.FileTempo;
+    // A newly opened song starts at its own tempo and key; a tempo the slider cannot show stays clamped
+    // (and marked as a change, as the loader left it).
+    TempoSlider->setPosition(st_.FileTempo);
+    st_.Tempo = TempoSlider->position();
     st_.KeyShift = 0;
     KeySlider->setPosition(0);
     return true;

@@ -10,16 +10,17 @@
 #include <QAction>
 
 #include <algorithm>
-#include <cmath>
 
 namespace lyrovia::gui {
 
 using messages::MB_ICONERROR;
 
 void TQuillon::setFileCommands(bool on) {
-    // Save and Save As stay off until saving songs is built.
     for (QAction* a : {New1, Open1})
         a->setEnabled(on);
+    // There is nothing to save without a song.
+    for (QAction* a : {Save1, SaveAs1})
+        a->setEnabled(on && st_.SongLoaded);
     OpenButton->setOwnEnabled(on);
 }
 
@@ -224,7 +225,7 @@ void TQuillon::onStarted() {
     // The engine starts a song at its own tempo, key and volumes: hand it the singer's choices.
     applyTempo();
     engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(st_.KeyShift));
-    const int master = static_cast<int>(std::lround((st_.MasterVolume - 100) * 1.28));
+    const int master = masterTerm(st_.MasterVolume);
     for (int j = 0; j < 64; ++j)
         st_.EngineVolumes[j] = static_cast<std::int16_t>(std::clamp(master + 60, 0, 100));
     engine().zelSetVolume(st_.EngineHandle, st_.EngineVolumes.data());

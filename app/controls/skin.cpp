@@ -257,6 +257,28 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colou
         p.drawPath(beam);
         break;
     }
+    case Glyph::Font: {
+        // A serif capital A.
+        p.setPen(QPen(colour, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(5, 20), QPointF(12, 3.5), QPointF(19, 20)}));
+        p.drawLine(QPointF(8, 14), QPointF(16, 14));
+        p.setPen(QPen(colour, 1.6));
+        p.drawLine(QPointF(2.5, 20.5), QPointF(8, 20.5));
+        p.drawLine(QPointF(16, 20.5), QPointF(21.5, 20.5));
+        break;
+    }
+    case Glyph::Paint: {
+        // A brush over a swatch.
+        p.drawPath(roundedBox(3, 16, 18, 5, 1.2));
+        p.save();
+        p.translate(12, 9);
+        p.rotate(35);
+        p.drawPath(roundedBox(-1.6, -9, 3.2, 9, 1));
+        p.drawPath(roundedBox(-3.2, 0, 6.4, 5, 1.5));
+        p.restore();
+        break;
+    }
     }
     p.restore();
 }

@@ -69,6 +69,8 @@ enum class Glyph {
     SizeLarge,
     Info,
     Notes,
+    Font,
+    Paint,
 };
 // Draws glyph filling box (square, centred) in colour.
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour);

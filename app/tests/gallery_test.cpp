@@ -132,10 +132,10 @@ TEST(Gallery, EveryControlRendersToAPicture) {
     auto* f = new QHBoxLayout(files);
     f->setContentsMargins(0, 0, 0, 0);
     f->setSpacing(6);
-    for (auto glyph :
-         {skin::Glyph::Open, skin::Glyph::Save, skin::Glyph::Clear, skin::Glyph::Disc, skin::Glyph::List,
-          skin::Glyph::Info, skin::Glyph::Notes, skin::Glyph::Plus, skin::Glyph::Minus,
-          skin::Glyph::SizeSmall, skin::Glyph::SizeMedium, skin::Glyph::SizeLarge}) {
+    for (auto glyph : {skin::Glyph::Open, skin::Glyph::Save, skin::Glyph::Clear, skin::Glyph::Disc,
+                       skin::Glyph::List, skin::Glyph::Info, skin::Glyph::Notes, skin::Glyph::Plus,
+                       skin::Glyph::Minus, skin::Glyph::SizeSmall, skin::Glyph::SizeMedium,
+                       skin::Glyph::SizeLarge, skin::Glyph::Font, skin::Glyph::Paint}) {
         auto* b = new TSimpleBmpButton(glyph);
         b->setFixedSize(glyph >= skin::Glyph::Plus ? QSize(24, 24) : QSize(32, 32));
         f->addWidget(b);

@@ -1,0 +1,516 @@
+// The main window's file commands on the real engine (virtual audio): Save, Save As, New, the question
+// about a changed song when another file is opened, and the recent-file order.
+#include "app/engine_library.h"
+#include "app/prompt_service.h"
+#include "app/quillon.h"
+#include "app/recent_files.h"
+#include "app/tests/gui_test_support.h"
+#include "platform/fs/fs.h"
+#include "platform/ini/ini_file.h"
+#include "platform/instance/single_instance.h"
+#include "platform/messages/message_box.h"
+#include "platform/tests/test_env.h"
+#include "song/lyrics.h"
+#include "song/midi_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+namespace lyrovia::gui {
+namespace {
+
+using messages::IDCANCEL;
+using messages::IDNO;
+using messages::IDYES;
+
+const std::string kProgramDir = std::string(LYROVIA_PROGRAM_DIR) + "/";
+const std::string kSaveFilter = "Midi files (*.mid)|*.MID|Karaoke files (*.kar)|*.KAR";
+
+// A format-1 song: the tempo in the conductor track, then one syllable (as a karaoke text and as a lyric)
+// and one note on channel 0.
+std::string songBytes(std::uint32_t microsPerQuarter) {
+    const unsigned char bytes[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xFF, 0x51,
+        0x03, static_cast<unsigned char>(microsPerQuarter >> 16),
+        static_cast<unsigned char>(microsPerQuarter >> 8), static_cast<unsigned char>(microsPerQuarter), 0x00,
+        0xFF, 0x2F, 0x00, 'M', 'T', 'r', 'k', 0, 0, 0, 24,
+        // words at tick 0 are not sung
+        0x01, 0xFF, 0x01, 0x02, 'L', 'a', 0x00, 0xFF, 0x05, 0x02, 'L', 'a', 0x00, 0x90, 0x3C, 0x64, 0x5F,
+        0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+std::string readAll(const std::string& path) { return fs::readFile(path).value_or(""); }
+
+// The tempo the song library reads from a saved file.
+int savedTempo(const std::string& path) {
+    int tempo = 0;
+    std::uint32_t length = 0;
+    song::FreeLyricList(song::ExtractLyrics(path, ".MID", tempo, length));
+    return tempo;
+}
+
+// Processes events until pred holds or ms pass.
+template <typename Pred> bool waitFor(Pred pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+// A press of the Right key on a slider: what the singer does to move it one step.
+void stepRight(QWidget* slider) {
+    testing::key(slider, QEvent::KeyPress, Qt::Key_Right);
+    testing::key(slider, QEvent::KeyRelease, Qt::Key_Right);
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qputenv("LYROVIA_AUDIO", "virtual"); }
+    void SetUp() override {
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(scratch_.file("run")));
+        QDir().mkpath(QString::fromStdString(scratch_.file("run")));
+        QFile::setPermissions(QString::fromStdString(scratch_.file("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UnloadEngineLibrary();
+        ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
+        window_ = std::make_unique<TQuillon>();
+        window_->show();
+    }
+    void TearDown() override {
+        window_.reset();
+        UnloadEngineLibrary();
+    }
+
+    std::string song(const std::string& name, std::uint32_t micros = 500000) {
+        const std::string path = scratch_.file(name);
+        writeFile(path, songBytes(micros));
+        return path;
+    }
+    void open(const std::string& path) {
+        prompts_.fileAnswers.push_back(path);
+        window_->Open1Click();
+    }
+    const MainWindowState& st() const { return window_->state(); }
+
+    lyrovia::testing::ScratchFolder scratch_;
+    messages::ScriptedPresenter boxes_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<TQuillon> window_;
+};
+
+TEST_F(FileCommandsTest, SaveAsNamesTheFileAfterTheChosenFilter) {
+    struct Case {
+        std::string songName, typed;
+        int chosenFilter;  // 0: the one offered
+        int offered;
+        std::string written;
+    } cases[] = {
+        {"a.kar", "song.kar", 1, 2, "song.MID"},   {"b.mid", "song", 2, 1, "song.KAR"},
+        {"c.pfc", "take.mid", 0, 2, "take.KAR"},   {"d.KAR", "my.song.mid", 0, 2, "my.song.KAR"},
+        {"e.MID", "plain.kar", 0, 1, "plain.MID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.songName);
+        const std::string path = song(c.songName, 600000);
+        open(path);
+        ASSERT_TRUE(st().SongLoaded);
+        ASSERT_NE(st().LyricList, nullptr);
+        EXPECT_TRUE(window_->SaveAs1->isEnabled());
+        prompts_.saveDialogs.clear();
+        prompts_.saveAnswers.push_back({scratch_.file(c.typed), c.chosenFilter});
+        window_->SaveAs1Click();
+        ASSERT_EQ(prompts_.saveDialogs.size(), 1u);
+        EXPECT_EQ(prompts_.saveDialogs[0].fileName, path);
+        EXPECT_EQ(prompts_.saveDialogs[0].filterIndex, c.offered);
+        EXPECT_EQ(prompts_.saveFilters.back(), kSaveFilter);
+        const std::string written = scratch_.file(c.written);
+        EXPECT_EQ(savedTempo(written), 100);
+        EXPECT_EQ(st().SongPath, written);
+        EXPECT_FALSE(st().SongChanged);
+        EXPECT_EQ(window_->windowTitle().toStdString(), "Lyrovia - " + c.written);
+        EXPECT_TRUE(fs::fileExists(path)) << "the song it came from stays";
+    }
+    for (auto& t : boxes_.texts())
+        ADD_FAILURE() << t;
+}
+
+TEST_F(FileCommandsTest, SaveAsAsksAgainAfterNoOrATooLongName) {
+    const std::string path = song("song.mid");
+    const std::string taken = scratch_.file("taken.MID");
+    writeFile(taken, "old");
+    open(path);
+    const std::string longName = scratch_.file(std::string(255 - scratch_.file("").size() - 4, 'x'));
+    ASSERT_EQ((longName + ".MID").size(), 255u);
+    prompts_.saveAnswers = {{scratch_.file("taken.mid"), 1}, {longName, 1}};
+    boxes_.answerNext(IDNO);
+    window_->SaveAs1Click();
+    EXPECT_EQ(prompts_.saveDialogs.size(), 3u) << "No and the long name each show the dialog again";
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"File: " + taken + " already exists, Overwrite it?",
+                                                        "File name is too big,Please try again!"}));
+    EXPECT_EQ(boxes_.shown()[0].flags & messages::MB_BUTTONMASK, messages::MB_YESNO);
+    EXPECT_EQ(readAll(taken), "old");
+    EXPECT_EQ(st().SongPath, path);
+
+    prompts_.saveAnswers = {{scratch_.file("taken.mid"), 1}};
+    boxes_.answerNext(IDYES);
+    window_->SaveAs1Click();
+    EXPECT_EQ(savedTempo(taken), 120);
+    EXPECT_EQ(st().SongPath, taken);
+}
+
+TEST_F(FileCommandsTest, SaveAsRefusesReadOnlyAndUncreatableTargets) {
+    const std::string path = song("song.mid");
+    const std::string readOnly = scratch_.file("locked.MID");
+    writeFile(readOnly, "keep");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    struct Case {
+        std::string typed;
+        std::string message;
+        unsigned icon;
+    } cases[] = {
+        {scratch_.file("locked.mid"),
+         readOnly + " This file exists with read only attribute, please Save As with a different file name.",
+         0},
+        {scratch_.file("no/such/folder/new.mid"), "Cannot Create File .", messages::MB_ICONERROR},
+    };
+    open(path);
+    for (const Case& c : cases) {
+        messages::ScriptedPresenter boxes({IDYES});
+        prompts_.saveAnswers = {{c.typed, 1}};
+        window_->SaveAs1Click();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().text, c.message);
+        EXPECT_EQ(boxes.shown().back().flags & messages::MB_ICONMASK, c.icon);
+        EXPECT_EQ(st().SongPath, path);
+    }
+    EXPECT_EQ(readAll(readOnly), "keep");
+}
+
+TEST_F(FileCommandsTest, TheChangedSongQuestionDecidesWhatOpens) {
+    struct Case {
+        int answer;
+        bool secondOpened;
+        int tempoInFirst;
+        bool noteRaised;
+    } cases[] = {
+        {IDCANCEL, false, 120, false},
+        {IDNO, true, 120, false},
+        {IDYES, true, 121, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string first = song("first" + std::to_string(c.answer) + ".mid");
+        const std::string second = song("second" + std::to_string(c.answer) + ".mid");
+        open(first);
+        stepRight(window_->TempoSlider);
+        stepRight(window_->KeySlider);
+        ASSERT_TRUE(st().SongChanged);
+        messages::ScriptedPresenter boxes({c.answer});
+        open(second);
+        ASSERT_EQ(boxes.texts(),
+                  std::vector<std::string>{"The file " + first + "  has changed. Do you want to save it ?"});
+        EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNOCANCEL | messages::MB_ICONERROR);
+        EXPECT_EQ(st().SongPath, c.secondOpened ? second : first);
+        EXPECT_EQ(st().SongChanged, !c.secondOpened);
+        EXPECT_TRUE(window_->LyricBox1->isVisible());
+        EXPECT_EQ(savedTempo(first), c.tempoInFirst);
+        // Key +2 moves the note 0x3C to 0x3E.
+        EXPECT_EQ(readAll(first).find("\x90\x3E") != std::string::npos, c.noteRaised);
+        if (!c.secondOpened) {
+            EXPECT_EQ(st().Tempo, 121);
+            EXPECT_EQ(st().KeyShift, 2);
+            // Leave this song unchanged for the next case.
+            boxes.answerNext(IDNO);
+            ASSERT_TRUE(window_->CloseSong());
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, CancellingTheQuestionOpensNothingFromTheRecentFilesOrASecondCopy) {
+    const std::string first = song("first.mid");
+    const std::string second = song("second.mid");
+    open(second);
+    open(first);
+    ASSERT_EQ(window_->MRU[1]->data().toString().toStdString(), second);
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    struct Route {
+        const char* name;
+        std::function<void()> go;
+    } routes[] = {
+        {"recent file", [&] { window_->MRU0Click(1); }},
+        {"second copy",
+         [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, second)); }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        stepRight(window_->TempoSlider);
+        messages::ScriptedPresenter boxes({IDCANCEL});
+        r.go();
+        EXPECT_TRUE(waitFor([&] { return !boxes.texts().empty(); }));
+        EXPECT_EQ(st().SongPath, first);
+        EXPECT_TRUE(st().SongLoaded);
+        EXPECT_TRUE(st().SongChanged);
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheSongOpen) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string&);
+        std::string (*message)(const std::string&);
+    } cases[] = {
+        {"read-only", [](const std::string& p) { ::chmod(p.c_str(), 0444); },
+         [](const std::string& p) {
+             return p +
+                    " This file exists with read only attribute, please Save As with a different file name.";
+         }},
+        {"deleted", [](const std::string& p) { fs::removeFile(p); },
+         [](const std::string&) { return std::string("Cannot Save File"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = song(std::string(c.name) + ".mid");
+        open(path);
+        stepRight(window_->TempoSlider);
+        c.spoil(path);
+        messages::ScriptedPresenter boxes({IDYES});
+        EXPECT_FALSE(window_->CloseSong());
+        ASSERT_EQ(boxes.texts().size(), 2u);
+        EXPECT_EQ(boxes.texts()[1], c.message(path));
+        EXPECT_TRUE(st().SongLoaded);
+        EXPECT_TRUE(st().SongChanged);
+        if (fs::fileExists(path)) {
+            EXPECT_EQ(readAll(path), songBytes(500000));
+        }
+        boxes.answerNext(IDNO);
+        EXPECT_TRUE(window_->CloseSong());
+    }
+}
+
+TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
+    // A performance's song part is a saved working copy, as the performance save writes it.
+    const std::string plain = song("plain.mid");
+    const std::string workingCopy = scratch_.file("working.mid");
+    int added = 0;
+    std::string error;
+    song::ConvertMidiFile(plain, workingCopy, added, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string songPart = readAll(workingCopy);
+    const std::string voice = std::string("Qxpf\x04\0\0\0", 8) + "RIFF";
+    const std::string junk(40, '\x7F');
+    struct Case {
+        std::string name, contents;
+        std::string expectedTail;  // what must follow the saved song
+    } cases[] = {
+        {"take.pfc", songPart + voice, voice},
+        {"stale.mid", songPart + junk, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch_.file(c.name);
+        writeFile(path, c.contents);
+        open(path);
+        ASSERT_TRUE(st().SongLoaded);
+        stepRight(window_->TempoSlider);
+        window_->Save1Click();
+        const std::string saved = readAll(path);
+        ASSERT_EQ(saved.size(), songPart.size() + c.expectedTail.size());
+        EXPECT_EQ(saved.substr(songPart.size()), c.expectedTail);
+        EXPECT_EQ(savedTempo(path), 121);
+        // Reopened as saved: the new tempo is the song's own.
+        EXPECT_TRUE(st().SongLoaded);
+        EXPECT_FALSE(st().SongChanged);
+        EXPECT_EQ(st().FileTempo, 121);
+        EXPECT_EQ(st().SongPath, path);
+    }
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(FileCommandsTest, SaveWithoutChangesWritesNothing) {
+    const std::string path = song("song.mid");
+    const std::string before = readAll(path) + "tail";
+    writeFile(path, before);
+    open(path);
+    window_->Save1Click();
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(FileCommandsTest, NewClosesTheSongAndHidesTheLyricsUnlessCancelled) {
+    const std::string path = song("song.kar");
+    open(path);
+    stepRight(window_->TempoSlider);
+    const QFont before = window_->LyricBox1->font();
+
+    boxes_.answerNext(IDCANCEL);
+    window_->New1Click();
+    EXPECT_TRUE(st().SongLoaded);
+    EXPECT_TRUE(window_->LyricBox1->isVisible());
+    EXPECT_EQ(window_->LyricBox1->font(), before);
+    EXPECT_TRUE(window_->Save1->isEnabled());
+    EXPECT_TRUE(window_->TempoSlider->isEnabled());
+
+    boxes_.answerNext(IDNO);
+    window_->New1Click();
+    EXPECT_FALSE(st().SongLoaded);
+    EXPECT_TRUE(st().SongPath.empty());
+    EXPECT_FALSE(window_->LyricBox1->isVisible());
+    EXPECT_FALSE(window_->Save1->isEnabled());
+    EXPECT_FALSE(window_->SaveAs1->isEnabled());
+    EXPECT_FALSE(window_->PlayButton->ownEnabled());
+    EXPECT_FALSE(window_->Font1->isEnabled());
+    EXPECT_FALSE(window_->FontButton->ownEnabled());
+    for (QWidget* s : {window_->TempoSlider, window_->KeySlider, window_->MasterVolumeSlider})
+        EXPECT_FALSE(s->isEnabled());
+    EXPECT_EQ(window_->LyricBox1->font().family(), "Times new Roman");
+    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 18);
+    EXPECT_FALSE(window_->LyricBox1->font().bold());
+    EXPECT_EQ(window_->windowTitle(), "Lyrovia");
+    EXPECT_EQ(savedTempo(path), 120);
+
+    // The next song brings the panel back.
+    open(path);
+    EXPECT_TRUE(window_->LyricBox1->isVisible());
+}
+
+TEST_F(FileCommandsTest, TheSingersChangesMarkTheSong) {
+    const std::string path = song("song.mid");
+    for (TCoolSliderH* slider : {window_->TempoSlider, window_->KeySlider, window_->MasterVolumeSlider}) {
+        open(path);
+        ASSERT_FALSE(st().SongChanged);
+        stepRight(slider);
+        EXPECT_TRUE(st().SongChanged);
+        boxes_.answerNext(IDNO);
+        ASSERT_TRUE(window_->CloseSong());
+    }
+    // A tempo the slider cannot show is a change the song did not have.
+    open(song("slow.mid", 1200000));
+    EXPECT_EQ(st().Tempo, 60);
+    EXPECT_TRUE(st().SongChanged);
+}
+
+TEST_F(FileCommandsTest, OpeningReordersTheRecentFiles) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 6; ++i)
+        paths.push_back(song("song" + std::to_string(i) + ".mid"));
+    for (const std::string& p : paths)
+        open(p);
+    EXPECT_EQ(readRecentFiles(settingsIniPath()),
+              (RecentFiles{paths[5], paths[4], paths[3], paths[2], paths[1]}));
+    open(paths[4]);
+    EXPECT_EQ(readRecentFiles(settingsIniPath()),
+              (RecentFiles{paths[4], paths[5], paths[3], paths[2], paths[1]}));
+    EXPECT_EQ(window_->MRU[1]->text().toStdString(), "&2 " + paths[5]);
+}
+
+TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
+    const std::string ini = settingsIniPath();
+    ini::writeString(ini, "FONT", "Font_Size", "20");
+    ini::writeString(ini, "FONT", "Font_Color", std::to_string(0x808080));
+    ini::writeString(ini, "Background", "Background_color", std::to_string(0x00FF00));
+    EXPECT_FALSE(window_->Font1->isEnabled());
+    EXPECT_FALSE(window_->FontButton->ownEnabled());
+    EXPECT_TRUE(window_->BackgroundColor1->isEnabled());
+    EXPECT_TRUE(window_->PaintButton->ownEnabled());
+
+    open(song("song.kar"));
+    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 20);
+    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(Qt::black)) << "grey lyrics turn black at load";
+    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(0, 255, 0));
+    EXPECT_TRUE(window_->Font1->isEnabled());
+    EXPECT_TRUE(window_->FontButton->ownEnabled());
+
+    QFont chosen("Serif", 30);
+    chosen.setBold(true);
+    prompts_.fontAnswers = {chosen};
+    window_->FontButtonClick();
+    ASSERT_EQ(prompts_.fontsShown.size(), 1u);
+    EXPECT_EQ(prompts_.fontsShown[0].pointSize(), 20);
+    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30);
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "1");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Color", ""), "0");
+
+    // The menu item changes the panel only; closing the window writes it.
+    QFont smaller("Serif", 12);
+    smaller.setItalic(true);
+    prompts_.fontAnswers = {std::nullopt, smaller};
+    window_->Font1Click();
+    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30) << "a cancelled dialog changes nothing";
+    window_->Font1Click();
+    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 12);
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
+
+    prompts_.colourAnswers = {QColor(10, 20, 30), std::nullopt};
+    window_->PaintButtonClick();
+    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(10, 20, 30));
+    EXPECT_EQ(ini::readInt(ini, "Background", "Background_color", 0), 30 << 16 | 20 << 8 | 10);
+    window_->PaintButtonClick();
+    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(10, 20, 30));
+
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "12");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "2");
+}
+
+TEST_F(FileCommandsTest, ARunWithoutASongKeepsTheSavedFont) {
+    const std::string ini = settingsIniPath();
+    window_.reset();
+    ini::writeString(ini, "FONT", "Font Name", "Serif");
+    ini::writeString(ini, "FONT", "Font_Size", "26");
+    ini::writeString(ini, "FONT", "Font_Style", "3");
+    window_ = std::make_unique<TQuillon>();
+    window_->show();
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "26");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "3");
+}
+
+TEST(SongSaveLevels, MasterTermAndOffsetsFollowTheTracksChannels) {
+    struct Case {
+        int volume, m;
+    } masters[] = {{50, -64}, {100, 0}, {150, 64}, {120, 26}, {101, 1}, {99, -1}};
+    for (const Case& c : masters)
+        EXPECT_EQ(masterTerm(c.volume), c.m) << c.volume;
+
+    std::array<song::trackInfo, song::kTrackInfoCount> tracks{};
+    tracks[1].channel = 0;
+    tracks[2].channel = 9;
+    ChannelSettingsTable settings{};
+    settings[0].VolumeOffset = 3;
+    settings[9].VolumeOffset = -31;
+    const song::TrackShorts offsets = saveVelocityOffsets(150, settings, tracks);
+    EXPECT_EQ(offsets[0], 64);  // the conductor plays no channel
+    EXPECT_EQ(offsets[1], 64 + 6);
+    EXPECT_EQ(offsets[2], 64 - 62);
+    EXPECT_EQ(offsets[9], 64) << "channel 9's offset belongs to the track that plays it";
+
+    SavedInstrumentTable saved;
+    saved.fill(255);
+    saved[2] = 40;
+    const song::TrackShorts programs = savePrograms(saved);
+    EXPECT_EQ(programs[2], 40);
+    EXPECT_EQ(programs[1], 255);
+    EXPECT_EQ(programs[200], 255);
+}
+
+}  // namespace
+}  // namespace lyrovia::gui
