@@ -97,9 +97,15 @@ void TQuillon::buildControls() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
+    // What is loaded and the button that loads another, side by side; the transport row keeps to playing.
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(8);
     FileStatusDisplay = new TFileStatusBox(left);
     FileStatusDisplay->setMinimumHeight(26);
-    col->addWidget(FileStatusDisplay);
+    fileRow->addWidget(FileStatusDisplay, 1, Qt::AlignVCenter);
+    OpenButton = transportButton(skin::Glyph::Open, "Open", left);
+    fileRow->addWidget(OpenButton);
+    col->addLayout(fileRow);
 
     // The read-outs label their own digits; centred, they read as one instrument.
     auto* readouts = new QHBoxLayout;
@@ -129,13 +135,12 @@ void TQuillon::buildControls() {
     StopButton = transportButton(skin::Glyph::Stop, "Stop", left);
     FForwardButton = transportButton(skin::Glyph::Forward, "Forward", left);
     ResetPlayHeadButton = transportButton(skin::Glyph::ToStart, "Rewind To Repeat", left);
-    OpenButton = transportButton(skin::Glyph::Open, "Open", left);
+    buttons->addStretch();
     for (QWidget* b : {static_cast<QWidget*>(ResetPlayHeadButton), static_cast<QWidget*>(RewindButton),
                        static_cast<QWidget*>(PlayButton), static_cast<QWidget*>(PauseButton),
                        static_cast<QWidget*>(StopButton), static_cast<QWidget*>(FForwardButton)})
         buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(OpenButton);
     transport->addLayout(buttons);
     col->addWidget(panel(left, transport));
 

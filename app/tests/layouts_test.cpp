@@ -261,5 +261,25 @@ TEST_F(LayoutsTest, MagnifyAndDemagnifyStepTheLyricsFontAndStopAtTheEnds) {
     EXPECT_EQ(w->LyricBox1->font().pointSize(), size);
 }
 
+TEST_F(LayoutsTest, AtItsMinimumSizeTheWindowStillHoldsEveryControl) {
+    auto w = openWindow();
+    const QSize minimum = w->minimumSize();
+    EXPECT_LE(minimum.width(), 800);
+    EXPECT_LE(minimum.height(), 440);
+    w->resize(minimum);
+    // The layouts would make the window larger than its stated minimum if the controls needed it.
+    ASSERT_TRUE(waitFor([&] { return w->size() == minimum; }));
+    pause(50);
+    const QRect inside = w->rect();
+    for (QWidget* child : w->centralWidget()->findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        const QRect r(child->mapTo(w.get(), QPoint(0, 0)), child->size());
+        EXPECT_TRUE(inside.contains(r))
+            << child->metaObject()->className() << " " << child->objectName().toStdString();
+        EXPECT_GE(child->width(), child->minimumSizeHint().width()) << child->metaObject()->className();
+    }
+    EXPECT_GE(w->LyricBox1->width(), 433);
+}
+
 }  // namespace
 }  // namespace lyrovia::gui
