@@ -196,6 +196,7 @@ private:
     void restoreAfterSystemMaximize();
     void setSizeButtons(bool small, bool medium, bool large);
     void relayLyrics();
+    void updateStripsPlace();
 
     MainWindowState st_;
     messages::Handle handle_ = 0;

@@ -48,6 +48,7 @@ QLayout* TQuillon::buildLyricsColumn(QWidget* parent) {
     strips->setContentsMargins(0, 0, 0, 0);
     strips->setSpacing(4);
     Panel5->hide();
+    Panel5->installEventFilter(this);
     column->addWidget(Panel5);
     // The lines are broken for the panel's width, so a new width needs a new layout of the words.
     LyricBox1->installEventFilter(this);
@@ -56,6 +57,7 @@ QLayout* TQuillon::buildLyricsColumn(QWidget* parent) {
 
 void TQuillon::initLayouts() {
     setSizeButtons(false, true, true);
+    updateStripsPlace();
     st_.SavedBounds = geometry();
     layout()->activate();
     st_.NormalLyricsHeight = LyricPanel->height();
@@ -92,9 +94,8 @@ void TQuillon::showLayout(LyricsLayout layout) {
     st_.MaximizedBySystem = false;
     PlayerControls->show();
     if (st_.FullScreen) leaveFullScreen();
-    const bool strips = Panel5->layout()->count() > 0;
-    Panel5->setVisible(layout == LyricsLayout::Normal && strips);
     setSizeButtons(layout != LyricsLayout::Normal, layout != LyricsLayout::Maximized, true);
+    updateStripsPlace();
     this->layout()->activate();
     st_.NormalLyricsHeight = LyricPanel->height();
     relayLyrics();
@@ -127,6 +128,12 @@ void TQuillon::leaveFullScreen() {
 void TQuillon::restoreAfterSystemMaximize() {
     showLayout(layoutBeforeSystem_);
     setSizeButtons(smallBeforeSystem_, mediumBeforeSystem_, true);
+}
+
+// The strips show in normal size only, and only when there are any.
+void TQuillon::updateStripsPlace() {
+    const bool strips = !Panel5->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    Panel5->setVisible(strips && !st_.FullScreen && !SmallButton->ownEnabled());
 }
 
 void TQuillon::relayLyrics() {
@@ -173,6 +180,8 @@ void TQuillon::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TQuillon::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Panel5 && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
+        updateStripsPlace();
     if (watched == LyricBox1 && e->type() == QEvent::Resize && LyricBox1->width() != lyricsWidth_) {
         lyricsWidth_ = LyricBox1->width();
         relayLyrics();

@@ -37,8 +37,11 @@ protected:
 
 TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
     auto w = openWindow();
-    // A strip in the strips' place, as the channel strips will be.
-    w->Panel5->layout()->addWidget(new QWidget);
+    // Empty, the strips' place takes no room; a strip in it shows it.
+    EXPECT_TRUE(w->Panel5->isHidden());
+    auto* strip = new QWidget;
+    w->Panel5->layout()->addWidget(strip);
+    EXPECT_TRUE(w->Panel5->isVisible());
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
     EXPECT_EQ(w->SmallButton->toolTip(), "Normal Size");
     EXPECT_EQ(w->MediumButton->toolTip(), "Maximize");
@@ -84,6 +87,8 @@ TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
     }
     // Without the strips the lyrics take the column's whole height.
     EXPECT_GT(maximizedHeight, normalHeight);
+    delete strip;
+    EXPECT_TRUE(w->Panel5->isHidden());
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
