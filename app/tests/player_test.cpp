@@ -8,14 +8,13 @@
 #include "app/quillon.h"
 #include "app/recent_files.h"
 #include "app/tests/gui_test_support.h"
+#include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,21 +26,11 @@
 namespace lyrovia::gui {
 namespace {
 
-const std::string kProgramDir = std::string(LYROVIA_PROGRAM_DIR) + "/";
-const std::string kDemo = std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar";
-
-// Processes events until pred holds or ms pass.
-template <typename Pred> bool waitFor(Pred pred, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
-
-void pause(int ms) {
-    waitFor([] { return false; }, ms);
-}
+using testing::kProgramDir;
+using testing::pause;
+using testing::waitFor;
+using PlayerTest = testing::PlayerWindowTest;
+const std::string& kDemo = testing::kDemoSong;
 
 // A format-0 song half a second long: one note with one lyric syllable.
 std::string writeShortSong(const QString& folder) {
@@ -53,38 +42,6 @@ std::string writeShortSong(const QString& folder) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return path;
 }
-
-class PlayerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        // The audio backend is chosen once per process, so before the first engine call.
-        qputenv("LYROVIA_AUDIO", "virtual");
-    }
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", home_.filePath("run").toUtf8());
-        QDir().mkpath(home_.filePath("run"));
-        QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        UnloadEngineLibrary();
-    }
-    void TearDown() override { UnloadEngineLibrary(); }
-
-    // A window on the real engine with demo opened through the scripted Open dialog.
-    std::unique_ptr<TQuillon> openWindow(const std::string& song) {
-        EXPECT_TRUE(LoadEngineLibrary(kProgramDir));
-        auto w = std::make_unique<TQuillon>();
-        w->show();
-        prompts_.fileAnswers.push_back(song);
-        w->Open1Click();
-        EXPECT_TRUE(w->state().SongLoaded);
-        return w;
-    }
-
-    QTemporaryDir home_;
-    messages::ScriptedPresenter boxes_;
-    ScriptedPrompts prompts_;
-};
 
 TEST_F(PlayerTest, StartUpNamesAMissingEngineAndACorruptOneApart) {
     QTemporaryDir empty;
