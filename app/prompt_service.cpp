@@ -26,6 +26,12 @@ public:
                                             qtFilter(filter))
             .toStdString();
     }
+    std::string chooseFolder(const std::string& title, const std::string& startFolder) override {
+        return QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title),
+                                                 QString::fromStdString(startFolder),
+                                                 QFileDialog::ShowDirsOnly)
+            .toStdString();
+    }
 };
 
 QtPrompts g_qt;
@@ -58,6 +64,14 @@ std::string ScriptedPrompts::openFileName(const std::string& folder, const std::
     if (fileAnswers.empty()) return {};
     std::string answer = fileAnswers.front();
     fileAnswers.pop_front();
+    return answer;
+}
+
+std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string&) {
+    folderTitles.push_back(title);
+    if (folderAnswers.empty()) return {};
+    std::string answer = folderAnswers.front();
+    folderAnswers.pop_front();
     return answer;
 }
 

@@ -21,6 +21,9 @@ public:
                         unsigned flags);
     // An open dialog; empty when cancelled. filter uses "Name|pattern;pattern|..." pairs.
     virtual std::string openFileName(const std::string& folder, const std::string& filter) = 0;
+    // A folder chooser (file-system folders only) titled title, opened at startFolder; empty when
+    // cancelled.
+    virtual std::string chooseFolder(const std::string& title, const std::string& startFolder) = 0;
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -43,6 +46,12 @@ public:
 
 private:
     PromptService* previous_;
+
+public:
+    // Folder choosers: answered from folderAnswers (empty = cancelled); their titles are recorded.
+    std::string chooseFolder(const std::string& title, const std::string& startFolder) override;
+    std::deque<std::string> folderAnswers;
+    std::vector<std::string> folderTitles;
 };
 
 }  // namespace lyrovia::gui

@@ -3,6 +3,7 @@
 #include "app/lyric_font_steps.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/services/temp_space.h"
 #include "app/temp_files.h"
 #include "platform/fs/fs.h"
 #include "song/midi_file.h"
@@ -189,6 +190,7 @@ bool TQuillon::openPath(const std::string& path) {
 }
 
 void TQuillon::Open1Click() {
+    if (!EnsureTempSpace(handle_)) return;
     std::string name;
     for (;;) {
         name = prompts().openFileName(fs::folderOf(st_.LastOpenedPath), kOpenFilter);
