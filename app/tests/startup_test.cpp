@@ -2,6 +2,7 @@
 // splash, the capture effect's registration, the settings read at creation and first show and written at
 // close, the recording source put back at exit, the busy notice of the first Play and the About command.
 #include "app/engine_library.h"
+#include "app/program_entry.h"
 #include "app/program_folder.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace lyrovia::gui {
 namespace {
@@ -133,6 +136,26 @@ TEST_F(StartupTest, AMissingCaptureLibraryEndsTheProgramOnceTheWindowIsBuilt) {
     w.reset();
     // Unregistering at exit reports the same.
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{missing, missing}));
+}
+
+TEST_F(StartupTest, TheProgramToldToEndWhileStartingNeverRunsItsLoop) {
+    // A program folder with the engine but without the capture effect.
+    std::filesystem::create_symlink(kProgramDir + kEngineLibraryName, scratch_.file(kEngineLibraryName));
+    setProgramFolder(scratch_.path());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    std::filesystem::create_directories(scratch_.file("run"));
+    qputenv("XDG_RUNTIME_DIR", scratch_.file("run").c_str());
+    UnloadEngineLibrary();
+    bool loopRan = false;
+    QObject guard;  // the timer goes with the test
+    QTimer::singleShot(3000, &guard, [&] {
+        loopRan = true;
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(runProgram(""), 0);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(boxes_.texts().size(), 2u);  // registration at start, unregistration at exit
 }
 
 TEST_F(StartupTest, CreationReadsTheSavedRecordingSettings) {
