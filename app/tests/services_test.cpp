@@ -2,6 +2,7 @@
 // capture effect's registration, string-table errors, the busy notice, the About window and the splash
 // hold.
 #include "app/about_box.h"
+#include "app/controls/skin.h"
 #include "app/program_folder.h"
 #include "app/prompt_service.h"
 #include "app/services/busy_notice.h"
@@ -12,6 +13,7 @@
 #include "app/services/termination.h"
 #include "app/splash_hold.h"
 #include "app/temp_files.h"
+#include "app/tests/gui_test_support.h"
 #include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
 #include "platform/registry/registry.h"
@@ -50,7 +52,7 @@ protected:
     }
     void setTempPath(const std::string& folder) { ASSERT_TRUE(SetTempFolderSetting(folder)); }
 
-    testing::ScratchFolder scratch_;
+    lyrovia::testing::ScratchFolder scratch_;
     ScriptedPrompts prompts_;
 };
 
@@ -272,6 +274,15 @@ TEST(AboutWindow, AsASplashItIsThePictureAloneAndAfterwardsGetsItsButtons) {
     EXPECT_GT(about.OKButton->y(), about.Picture->height() - 1);
 }
 
+TEST(AboutWindow, ScreenshotOfTheAboutWindow) {
+    TAboutQuillon about;
+    about.show();
+    const QImage shot = about.grab().toImage();
+    EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-about-window.png"));
+    // The picture is painted, not left blank: the accent line under the name is there.
+    EXPECT_GT(gui::testing::countPixels(shot, skin::colour::accent, 24, QRect(150, 120, 150, 30)), 100);
+}
+
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
@@ -281,7 +292,7 @@ public slots:
 };
 
 TEST(AboutWindow, TheWebButtonOpensTheSettingsPageAndCloses) {
-    testing::ScratchFolder scratch;
+    lyrovia::testing::ScratchFolder scratch;
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("https", &recorder, "open");
     const std::string defaultPage = makerWebPage();
