@@ -380,6 +380,10 @@ void TQuillon::FormCreate() {
     TempoSlider->setEnabled(false);
     KeySlider->setEnabled(false);
     MasterVolumeSlider->setEnabled(false);
+    LyricBox1->setBackgroundColour(QColor(235, 235, 235));
+    QFont lyricFont = LyricBox1->font();
+    lyricFont.setPointSize(16);
+    LyricBox1->setFont(lyricFont);
     readCreationSettings();
     st_.NormalLeft = x();
     st_.NormalTop = y();

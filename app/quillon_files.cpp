@@ -4,6 +4,7 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/services/temp_space.h"
+#include "app/services/termination.h"
 #include "app/temp_files.h"
 #include "platform/fs/fs.h"
 #include "song/midi_file.h"
@@ -58,7 +59,8 @@ void TQuillon::LoadSong(const std::string& path) {
     const std::string ext = loaderExtension(path);
     st_.SplitCopyPath = CreateTempFile("ZL");
     if (st_.SplitCopyPath.empty()) {
-        ask(handle_, "Cannot Create File .", MB_ICONERROR);
+        // A program that is ending makes no files; the user has just been told why.
+        if (!programTerminating()) ask(handle_, "Cannot Create File .", MB_ICONERROR);
         return;
     }
     int addedTracks = 0;

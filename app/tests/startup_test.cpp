@@ -328,6 +328,18 @@ TEST_F(StartupTest, OpenOnAFullTempFolderEndsTheProgramBeforeTheDialog) {
     EXPECT_FALSE(w.state().SongLoaded);
 }
 
+TEST_F(StartupTest, ACommandLineSongOnAFullTempFolderEndsTheProgramWithoutMoreBoxes) {
+    TQuillon w(kDemo);
+    fs::setFreeSpaceOverride(100);
+    boxes_.answerNext(messages::IDCANCEL);
+    w.show();
+    fs::setFreeSpaceOverride(std::nullopt);
+    EXPECT_TRUE(programTerminating());
+    ASSERT_EQ(boxes_.shown().size(), 2u);
+    EXPECT_EQ(boxes_.shown()[1].flags & messages::MB_ICONMASK, messages::MB_ICONINFORMATION);
+    EXPECT_FALSE(w.state().SongLoaded);
+}
+
 TEST_F(StartupTest, AboutShowsTheAboutWindowModally) {
     TQuillon w;
     ASSERT_TRUE(w.AboutQuillon1->isEnabled());
