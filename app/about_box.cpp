@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/controls/skin.h"
+#include "app/services/paint_at_once.h"
 #include "platform/registry/registry.h"
 
 #include <QDesktopServices>
@@ -115,8 +116,7 @@ void TAboutQuillon::showAsSplash() {
     setFixedSize(Picture->size());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    show();
-    repaint();
+    showAndPaintAtOnce(this);
 }
 
 void TAboutQuillon::endSplash() {

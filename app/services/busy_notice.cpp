@@ -1,6 +1,7 @@
 #include "app/services/busy_notice.h"
 
 #include "app/controls/skin.h"
+#include "app/services/paint_at_once.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -60,9 +61,8 @@ void ShowBusyNotice(const std::string& title, const std::string& message, QWidge
     if (QScreen* screen = QGuiApplication::primaryScreen())
         notice->move(screen->geometry().center() - notice->rect().center());
     g_notice = notice;
-    notice->show();
     // The caller goes on without the message loop, so the notice must be drawn now.
-    notice->repaint();
+    showAndPaintAtOnce(notice);
 }
 
 void HideBusyNotice() {
