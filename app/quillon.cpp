@@ -431,9 +431,10 @@ void TQuillon::closeEvent(QCloseEvent* e) {
         ZELTimer.stop();
         PlaybackProgress->setEnabled(false);
         freeLyrics();
-        for (std::string* path : {&st_.SplitCopyPath, &st_.RecordingTempPath, &st_.RecordedVoicePath}) {
+        if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
+        for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {
             if (!path->empty()) fs::removeFile(*path);
-            if (path != &st_.SplitCopyPath) path->clear();
+            path->clear();
         }
         writeCloseSettings();
     } catch (...) {
