@@ -237,6 +237,7 @@ TEST(BusyNotice, OneNoticeAtATimeWithTheDefaultTitle) {
     EXPECT_EQ(first->TitleLabel->text(), "Loading, Please wait ...");
     EXPECT_EQ(first->MessageLabel->text(), "song.kar");
     EXPECT_TRUE(first->TitleLabel->font().bold());
+    EXPECT_TRUE(first->grab().toImage().save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-busy-notice.png"));
 
     ShowBusyNotice("Starting Save as Wave", "Please wait ...");
     EXPECT_FALSE(first);  // the first one is gone
