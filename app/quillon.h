@@ -3,6 +3,7 @@
 // the lyrics from its player timer. GUI thread only.
 #pragma once
 
+#include "app/about_box.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
 #include "app/controls/readouts.h"
@@ -15,6 +16,7 @@
 #include "zeldmus32/zeldmus32.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -43,6 +45,20 @@ struct MainWindowState {
     bool PlaylistPlaying = false;
     bool CommandLineHandled = false;
     bool Closing = false;
+    // Start-up and settings kept between runs.
+    bool SplashShowing = false;
+    bool TipsTimerStarted = false;
+    bool VoicePlaying = false;
+    bool FullScreen = false;
+    bool MidiPreference = true;
+    bool NonEnglishText = false;
+    bool SoftwareMode = true;
+    bool MonitorOn = false;        // the monitor button's state
+    bool ConfigWizardDue = false;  // the settings asked for the audio configuration wizard at this start
+    std::int32_t RecordBufferSize = 0;
+    std::int32_t SavedInputSource = -1;  // the recording source before ours, put back at exit
+    std::string RecordingTempPath, RecordedVoicePath;
+    std::int32_t NormalLeft = 0, NormalTop = 0, NormalWidth = 0, NormalHeight = 0, LyricPanelHeight = 0;
     std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
     std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
     std::int32_t LastLyricTick = 0;
@@ -90,6 +106,7 @@ public:
     void FontButtonClick();
     void Font1Click();
     void PaintButtonClick();
+    void AboutQuillon1Click();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -152,6 +169,15 @@ private:
     void buildMenus();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
+    // Start-up and shutdown steps (quillon_lifecycle.cpp).
+    void showSplash();
+    void endSplash();
+    void setUpMixer();
+    void restoreMixer();
+    void readCreationSettings();
+    void writeCloseSettings();
+    void readShowSettings();
+    void selectMicrophone();
 
     void ZELTimerTimer();
     void CheckStateTimerTimer();
@@ -174,6 +200,8 @@ private:
     std::string commandLineFile_;
     std::string iniPath_;
     int lyricCharSet_ = 1;
+    QPointer<TAboutQuillon> splash_;
+    std::int64_t splashShownAt_ = 0;
 };
 
 }  // namespace lyrovia::gui
