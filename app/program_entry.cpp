@@ -1,8 +1,10 @@
 #include "app/program_entry.h"
 
 #include "app/engine_library.h"
+#include "app/program_folder.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/services/termination.h"
 #include "platform/audio/device_service.h"
 #include "platform/instance/single_instance.h"
 #include "platform/registry/registry.h"
@@ -68,14 +70,15 @@ int runProgram(const std::string& commandLineFile) {
             instance::handToFirstInstance(instance::kMainWindowClass, commandLineFile);
         return 0;
     }
-    if (!checkSoundAndEngine(QCoreApplication::applicationDirPath().toStdString() + "/")) return 1;
+    if (!checkSoundAndEngine(programFolder())) return 1;
     QApplication::setApplicationDisplayName("Lyrovia");
     int code = 0;
     {
         TQuillon window(commandLineFile);
         instance::InstanceListener listener(instance::kMainWindowClass, window.handle());
-        window.show();
-        code = QApplication::exec();
+        // A program told to end while its window was being made or first shown never enters the loop.
+        if (!programTerminating()) window.show();
+        if (!programTerminating()) code = QApplication::exec();
     }
     UnloadEngineLibrary();
     return code;

@@ -50,6 +50,12 @@ public:
         if (ok) *ok = colour.isValid();
         return colour.isValid() ? colour : current;
     }
+    std::string chooseFolder(const std::string& title, const std::string& startFolder) override {
+        return QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title),
+                                                 QString::fromStdString(startFolder),
+                                                 QFileDialog::ShowDirsOnly)
+            .toStdString();
+    }
 };
 
 QtPrompts g_qt;
@@ -117,6 +123,14 @@ QColor ScriptedPrompts::chooseColour(const QColor& current, bool* ok) {
     }
     if (ok) *ok = answer.has_value();
     return answer.value_or(current);
+}
+
+std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string&) {
+    folderTitles.push_back(title);
+    if (folderAnswers.empty()) return {};
+    std::string answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
 }
 
 }  // namespace lyrovia::gui

@@ -38,6 +38,9 @@ public:
     // else current).
     virtual QFont chooseFont(const QFont& current, bool* ok) = 0;
     virtual QColor chooseColour(const QColor& current, bool* ok) = 0;
+    // A folder chooser (file-system folders only) titled title, opened at startFolder; empty when
+    // cancelled.
+    virtual std::string chooseFolder(const std::string& title, const std::string& startFolder) = 0;
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -74,6 +77,12 @@ public:
 
 private:
     PromptService* previous_;
+
+public:
+    // Folder choosers: answered from folderAnswers (empty = cancelled); their titles are recorded.
+    std::string chooseFolder(const std::string& title, const std::string& startFolder) override;
+    std::deque<std::string> folderAnswers;
+    std::vector<std::string> folderTitles;
 };
 
 }  // namespace lyrovia::gui

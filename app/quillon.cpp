@@ -4,13 +4,18 @@
 #include "app/app_icon.h"
 #include "app/controls/skin.h"
 #include "app/engine_library.h"
+#include "app/program_folder.h"
 #include "app/prompt_service.h"
 #include "app/qt_message_sink.h"
+#include "app/saved_devices.h"
+#include "app/services/capture_registration.h"
+#include "app/services/termination.h"
 #include "app/temp_files.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/atom_table.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
+#include "platform/messages/trace.h"
 #include "platform/registry/registry.h"
 
 #include <QAction>
@@ -20,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -327,27 +333,57 @@ void TQuillon::buildMenus() {
     Shortcutkeys1 = absent(Help, "&Keybord Shortcuts");
     CheckForUpdates = absent(Help, "Check for &Updates");
     N7 = Help->addSeparator();
-    AboutQuillon1 = absent(Help, "&About Lyrovia");
+    AboutQuillon1 = item(Help, "&About Lyrovia", QKeySequence(), [this] { AboutQuillon1Click(); });
     CheckForUpdates->setVisible(false);
     N7->setVisible(false);
 }
 
 void TQuillon::FormCreate() {
     st_ = MainWindowState{};
-    st_.ShownInstrument.fill(255);
-    st_.SavedInstrument.fill(255);
-    for (int j = 0; j < 64; ++j)
-        st_.EngineVolumes[j] = 60;
-    // Close writes the lyrics font back: start from the saved one, so a run that opens no song keeps it.
-    ReadFontSettings();
-    for (QAction* a : {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem,
-                       RewindToRepMenuItem, Save1, SaveAs1, Font1})
+    TempoSlider->setMin(60);
+    TempoSlider->setMax(240);
+    TempoSlider->setPosition(120);
+    MasterVolumeSlider->setMin(50);
+    MasterVolumeSlider->setMax(150);
+    MasterVolumeSlider->setPosition(100);
+    KeySlider->setMin(-127);
+    KeySlider->setMax(127);
+    KeySlider->setPosition(0);
+    PlaybackProgress->setMin(0);
+    PlaybackProgress->setMax(99);
+    for (QAction* a :
+         {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem, RewindToRepMenuItem,
+          SavePerfMenuItem, ClearPerfMenuItem, Save1, SaveAs1, RecordMenuItem, Font1})
         a->setEnabled(false);
     for (TBmpButton* b :
          {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
         b->setOwnEnabled(false);
+    MonitorMenuItem->setText("Turn ON Monitor");
+
+    // Without the registration the engine cannot capture songs: the program ends once it is built.
+    if (!RegisterCaptureEffect(kCaption)) terminateProgram();
+    CheckForUpdates->setVisible(false);
+    N7->setVisible(false);
+    st_.LastOpenedPath = programFolder() + "KAR/";
+    showSplash();
+    st_.ShownInstrument.fill(255);
+    st_.SavedInstrument.fill(255);
+    for (int j = 0; j < 64; ++j)
+        st_.EngineVolumes[j] = 60;
     setWindowTitle("Lyrovia");
     initLayouts();
+
+    // The lyrics look is set up even when the engine fails below: close writes the font back, and it
+    // must write the saved one, not a default.
+    LyricBox1->setBackgroundColour(QColor(235, 235, 235));
+    QFont lyricFont = LyricBox1->font();
+    lyricFont.setPointSize(16);
+    LyricBox1->setFont(lyricFont);
+    ReadFontSettings();
+
+    // The engine opens its output device when it is initialised, so the devices come first.
+    applySavedDevicePreferences();
+    setUpMixer();
 
     st_.EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
     if (!st_.EngineHandle) {
@@ -355,14 +391,27 @@ void TQuillon::FormCreate() {
         return;
     }
     engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
+    TempoSlider->setPosition(st_.Tempo);
     bool valid = false;
     st_.MasterVolume = readPreference("MasterVol", 100, &valid);
     if (!valid) writePreference("MasterVol", 100);
     MasterVolumeSlider->setPosition(st_.MasterVolume);
+
+    endSplash();
     RefreshRecentFiles("", true);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 223));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+    for (QAction* a : {Save1, SaveAsWaveMenu, SaveAsMp3Menu, SaveAs1})
+        a->setEnabled(false);
+    // The burn command stays off while the burn window is not part of the program.
+    if (!BurnCDFileMenu->property("absent").toBool()) BurnCDFileMenu->setEnabled(true);
     TempoSlider->setEnabled(false);
     KeySlider->setEnabled(false);
     MasterVolumeSlider->setEnabled(false);
+    readCreationSettings();
+    LyricPanel->show();
     CheckStateTimer.start();
 }
 
@@ -383,24 +432,36 @@ void TQuillon::FormShow() {
             LoadSong(commandLineFile_);
         }
     }
+    readShowSettings();
+    selectMicrophone();
 }
 
 void TQuillon::closeEvent(QCloseEvent* e) {
     st_.Closing = true;
-    if (st_.Recording || st_.Playing) {
-        if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
-                              MB_YESNO | MB_ICONQUESTION) != messages::IDYES) {
-            e->ignore();
-            return;
+    // Nothing here may keep the window from closing once the user has agreed to quit.
+    try {
+        if (st_.Recording || st_.Playing) {
+            if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
+                                  MB_YESNO | MB_ICONQUESTION) != messages::IDYES) {
+                e->ignore();
+                return;
+            }
+            StopButtonClick();
         }
-        StopButtonClick();
+        DirectMusicMesageTimer.stop();
+        ZELTimer.stop();
+        PlaybackProgress->setEnabled(false);
+        freeLyrics();
+        if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
+        for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {
+            if (!path->empty()) fs::removeFile(*path);
+            path->clear();
+        }
+        WriteFontSettings();
+        writeCloseSettings();
+    } catch (...) {
+        messages::trace("closing: a step failed");
     }
-    DirectMusicMesageTimer.stop();
-    ZELTimer.stop();
-    PlaybackProgress->setEnabled(false);
-    WriteFontSettings();
-    freeLyrics();
-    if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
     e->accept();
 }
 
@@ -410,8 +471,11 @@ void TQuillon::FormDestroy() {
     CheckStateTimer.stop();
     if (st_.EngineHandle && engine().zelCloseDown) engine().zelCloseDown(st_.EngineHandle);
     st_.EngineHandle = nullptr;
+    restoreMixer();
+    UnregisterCaptureEffect(kCaption);
     freeLyrics();
     DeleteTempFiles();
+    UnloadEngineLibrary();
 }
 
 bool TQuillon::event(QEvent* e) {

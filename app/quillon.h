@@ -3,6 +3,7 @@
 // the lyrics from its player timer. GUI thread only.
 #pragma once
 
+#include "app/about_box.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
 #include "app/controls/readouts.h"
@@ -15,6 +16,7 @@
 #include "zeldmus32/zeldmus32.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -47,6 +49,18 @@ struct MainWindowState {
     bool MaximizedBySystem = false;
     bool CommandLineHandled = false;
     bool Closing = false;
+    // Start-up and settings kept between runs.
+    bool SplashShowing = false;
+    bool TipsTimerStarted = false;
+    bool VoicePlaying = false;
+    bool MidiPreference = true;
+    bool NonEnglishText = false;
+    bool SoftwareMode = true;
+    bool MonitorOn = false;        // the monitor button's state
+    bool ConfigWizardDue = false;  // the settings asked for the audio configuration wizard at this start
+    std::int32_t RecordBufferSize = 0;
+    std::int32_t SavedInputSource = -1;  // the recording source before ours, put back at exit
+    std::string RecordingTempPath, RecordedVoicePath;
     std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
     std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
     std::int32_t LastLyricTick = 0;
@@ -100,6 +114,7 @@ public:
     void FontButtonClick();
     void Font1Click();
     void PaintButtonClick();
+    void AboutQuillon1Click();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -169,6 +184,15 @@ private:
     void buildMenus();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
+    // Start-up and shutdown steps (quillon_lifecycle.cpp).
+    void showSplash();
+    void endSplash();
+    void setUpMixer();
+    void restoreMixer();
+    void readCreationSettings();
+    void writeCloseSettings();
+    void readShowSettings();
+    void selectMicrophone();
 
     void ZELTimerTimer();
     void CheckStateTimerTimer();
@@ -208,6 +232,8 @@ private:
     bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;
+    QPointer<TAboutQuillon> splash_;
+    std::int64_t splashShownAt_ = 0;
 };
 
 }  // namespace lyrovia::gui

@@ -4,6 +4,8 @@
 #include "app/lyric_font_steps.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/services/temp_space.h"
+#include "app/services/termination.h"
 #include "app/temp_files.h"
 #include "platform/fs/fs.h"
 #include "song/midi_file.h"
@@ -61,7 +63,8 @@ void TQuillon::LoadSong(const std::string& path) {
     const std::string ext = loaderExtension(path);
     st_.SplitCopyPath = CreateTempFile("ZL");
     if (st_.SplitCopyPath.empty()) {
-        ask(handle_, "Cannot Create File .", MB_ICONERROR);
+        // A program that is ending makes no files; the user has just been told why.
+        if (!programTerminating()) ask(handle_, "Cannot Create File .", MB_ICONERROR);
         return;
     }
     int addedTracks = 0;
@@ -266,6 +269,7 @@ bool TQuillon::openPath(const std::string& path) {
 }
 
 void TQuillon::Open1Click() {
+    if (!EnsureTempSpace(handle_)) return;
     std::string name;
     for (;;) {
         name = prompts().openFileName(fs::folderOf(st_.LastOpenedPath), kOpenFilter);

@@ -3,6 +3,7 @@
 #include "app/engine_library.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/services/busy_notice.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/trace.h"
@@ -44,7 +45,10 @@ void TQuillon::applyTempo() {
 
 void TQuillon::PlayButtonClick() {
     if (!PlayButton->ownEnabled()) return;
-    if (st_.Playing || st_.WorkingMidiPath.empty()) return;
+    if (st_.Playing || st_.WorkingMidiPath.empty()) {
+        HideBusyNotice();
+        return;
+    }
     setFileCommands(false);
     PauseButton->setPaused(false);
     TempoSlider->setEnabled(true);
@@ -52,6 +56,7 @@ void TQuillon::PlayButtonClick() {
     for (int j = 0; j < 64; ++j)
         st_.EngineVolumes[j] = 60;
     const double factor = st_.FileTempo > 0 ? static_cast<double>(st_.Tempo) / st_.FileTempo : 1.0;
+    if (!st_.FirstPlayDone) ShowBusyNotice("", fs::fileNameOf(st_.SongPath), this);
     const ZEL_RESULT r = engine().zelPlay(st_.EngineHandle, st_.WorkingMidiPath.c_str(),
                                           static_cast<std::int16_t>(st_.KeyShift), st_.EngineVolumes.data(),
                                           st_.ShownInstrument.data(), factor, 0, nullptr);
@@ -61,8 +66,10 @@ void TQuillon::PlayButtonClick() {
         StopButton->setOwnEnabled(true);
         StopButtonClick();
         setFileCommands(true);
+        HideBusyNotice();
         return;
     }
+    HideBusyNotice();
     st_.FirstPlayDone = true;
     RefreshRecentFiles("", false);
 }
@@ -206,6 +213,7 @@ void TQuillon::CheckStateTimerTimer() {
 }
 
 void TQuillon::onStarted() {
+    HideBusyNotice();
     if (st_.RenderingToWave) {
         st_.Playing = true;
         st_.Paused = false;

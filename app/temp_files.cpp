@@ -1,5 +1,8 @@
 #include "app/temp_files.h"
 
+#include "app/services/temp_folder.h"
+#include "app/services/temp_space.h"
+#include "app/services/termination.h"
 #include "platform/fs/fs.h"
 
 #include <vector>
@@ -10,12 +13,14 @@ std::vector<std::string> g_files;
 }
 
 std::string CreateTempFile(const std::string& prefix) {
-    std::string path = fs::createUniqueTempFile(fs::tempFolder(), prefix);
+    if (programTerminating() || !EnsureTempSpace()) return {};
+    std::string path = fs::createUniqueTempFile(GetTempFolder(), prefix);
     if (!path.empty()) g_files.push_back(path);
     return path;
 }
 
 void DeleteTempFiles() {
+    // A file its user has deleted already is passed over.
     for (const std::string& path : g_files)
         if (fs::fileExists(path)) fs::removeFile(path);
     g_files.clear();
