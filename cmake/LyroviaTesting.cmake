@@ -1,5 +1,5 @@
 # Test helpers. Labels: unit (pure logic, fast), device (virtual or real devices, real time),
-# gui (Qt offscreen). A sanitizer build adds the label "sanitize" to every test.
+# gui (Qt offscreen); one per test. The sanitizer build runs the unit label.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -9,8 +9,11 @@ function(lyrovia_add_gtest)
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
-    if(LYROVIA_SANITIZE)
-        list(APPEND T_LABELS sanitize)
+    # One label per test: the discovered tests' properties pass through a generated script that splits
+    # lists, so a second label would swallow the properties after it (the time-out and the device lock).
+    list(LENGTH T_LABELS count)
+    if(count GREATER 1)
+        message(FATAL_ERROR "${T_NAME}: give one label, not ${T_LABELS}")
     endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
