@@ -116,6 +116,27 @@ TEST_F(WiringTest, TheWindowHandsWaveDeviceMessagesBackSoAPlaybackRunsToItsEnd) 
     EXPECT_TRUE(whole);
 }
 
+TEST_F(WiringTest, TheWindowHandsInputMessagesBackSoARecordingFillsItsFile) {
+    auto w = openWindow("");
+    std::vector<std::uint8_t> voice;
+    const auto bytes = waveFile(22050, &voice);
+    const std::string mic = home_.filePath("mic.wav").toStdString();
+    std::ofstream(mic, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    audio::VirtualBackend* backend = audio::VirtualBackend::active();
+    ASSERT_NE(backend, nullptr);
+    backend->setInputFile(mic);
+    const std::string take = home_.filePath("take.wav").toStdString();
+    ASSERT_EQ(AudioStartRecord(w->handle(), take.c_str(), 22050, 1, 16, 4096, 0, 0), 1);
+    testing::pause(600);
+    AudioStopRecord();
+    testing::pause(200);
+    backend->setInputFile("");
+    // The take holds the voice from its start: every full buffer reached the file.
+    const std::string file = fs::readFile(take).value_or("");
+    ASSERT_GT(file.size(), 46u + 2 * 4096u);
+    EXPECT_EQ(file.substr(46, 2 * 4096), std::string(voice.begin(), voice.begin() + 2 * 4096));
+}
+
 TEST_F(WiringTest, WithoutAnEngineThePlayButtonStillFollowsTheSongsFile) {
     ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
     engine().zelInit = [](ZEL_WINDOW) -> ZEL_HANDLE { return nullptr; };
