@@ -2,24 +2,21 @@
 
 #include "app/app_icon.h"
 #include "app/controls/skin.h"
+#include "app/prompt_service.h"
 #include "app/services/paint_at_once.h"
-#include "platform/registry/registry.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 
 namespace lyrovia::gui {
 namespace {
 
 constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 210;
-constexpr const char* kDefaultWebPage = "https://www.example.org/lyrovia/";
 
 #ifdef LYROVIA_VERSION
 constexpr const char* kProgramVersion = LYROVIA_VERSION;
@@ -73,10 +70,7 @@ std::string versionLabelText(const char* version) {
     return std::string("Version ") + version;
 }
 
-std::string makerWebPage() {
-    const auto page = registry::getString(registry::Root::CurrentUser, kSettingsKey, kWebPageValue);
-    return page && !page->empty() ? *page : kDefaultWebPage;
-}
+std::string makerWebPage() { return webPageAddress(kMakerPage); }
 
 TAboutQuillon::TAboutQuillon(QWidget* owner) : QDialog(owner) {
     setObjectName("AboutQuillon");
@@ -105,7 +99,7 @@ TAboutQuillon::TAboutQuillon(QWidget* owner) : QDialog(owner) {
 }
 
 void TAboutQuillon::WebButtonClick() {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(makerWebPage())));
+    prompts().openWebPage(makerWebPage());
     accept();
 }
 

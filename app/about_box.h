@@ -2,6 +2,8 @@
 // window is the splash shown while the main window is being created. GUI thread only.
 #pragma once
 
+#include "app/web_pages.h"
+
 #include <QDialog>
 
 #include <string>
@@ -11,8 +13,7 @@ class QPushButton;
 
 namespace lyrovia::gui {
 
-constexpr const char* kSettingsKey = "Software\\Tolvane\\Lyrovia\\Settings";
-constexpr const char* kWebPageValue = "WebPage";
+constexpr const char* kWebPageValue = kMakerPage.value;
 
 // "Version " + version, or the notice for a build that carries none.
 std::string versionLabelText(const char* version);

@@ -1,4 +1,3 @@
-#include "app/controls/skin.h"
 #include "app/program_entry.h"
 #include "app/qt_message_box.h"
 
@@ -6,7 +5,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    lyrovia::gui::skin::applyChromeStyle(app);
+    lyrovia::gui::setUpApplication(app);
     lyrovia::gui::installQtMessageBoxPresenter();
     // Only the first parameter is a file; the rest are ignored.
     const QStringList args = QCoreApplication::arguments();

@@ -1,17 +1,16 @@
 #include "app/program_entry.h"
 
+#include "app/controls/skin.h"
 #include "app/engine_library.h"
 #include "app/program_folder.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/services/termination.h"
+#include "app/web_pages.h"
 #include "platform/audio/device_service.h"
 #include "platform/instance/single_instance.h"
-#include "platform/registry/registry.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace lyrovia::gui {
 namespace {
@@ -23,13 +22,14 @@ using messages::MB_YESNO;
 
 constexpr std::uint32_t kRequiredRuntime = 0x80000;
 
-std::string runtimeDownloadPage() {
-    return registry::getString(registry::Root::CurrentUser, "Software\\Tolvane\\Lyrovia\\Settings",
-                               "RuntimeDownloadPage")
-        .value_or("https://www.fluidsynth.org/");
-}
-
 }  // namespace
+
+void setUpApplication(QApplication& app) {
+    QApplication::setApplicationName("Lyrovia");
+    // Matches the installed .desktop file, so the desktop shows our icon and name for the window.
+    QGuiApplication::setDesktopFileName("lyrovia");
+    skin::applyChromeStyle(app);
+}
 
 bool checkSoundAndEngine(const std::string& folder) {
     if (audio::service::GetNumberOfOutputDevices() == 0) {
@@ -41,6 +41,10 @@ bool checkSoundAndEngine(const std::string& folder) {
         ask(0, engineLoadFailureText(folder), MB_ICONERROR);
         return false;
     }
+    return checkRuntimeVersion();
+}
+
+bool checkRuntimeVersion() {
     ZEL_BOOL ok = 0;
     if (engine().zelCheckDirectXVersion(kRequiredRuntime, &ok) != ZEL_OK) {
         const int answer =
@@ -56,7 +60,7 @@ bool checkSoundAndEngine(const std::string& folder) {
             "DirectX "
             "version",
             MB_ICONERROR);
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(runtimeDownloadPage())));
+        prompts().openWebPage(webPageAddress(kRuntimeDownloadPage));
         return false;
     }
     return true;
@@ -71,7 +75,6 @@ int runProgram(const std::string& commandLineFile) {
         return 0;
     }
     if (!checkSoundAndEngine(programFolder())) return 1;
-    QApplication::setApplicationDisplayName("Lyrovia");
     int code = 0;
     {
         TQuillon window(commandLineFile);

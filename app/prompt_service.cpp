@@ -1,9 +1,11 @@
 #include "app/prompt_service.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QStringList>
+#include <QUrl>
 
 namespace lyrovia::gui {
 namespace {
@@ -55,6 +57,9 @@ public:
                                                  QString::fromStdString(startFolder),
                                                  QFileDialog::ShowDirsOnly)
             .toStdString();
+    }
+    void openWebPage(const std::string& url) override {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     }
 };
 
@@ -132,5 +137,7 @@ std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::s
     folderAnswers.pop_front();
     return answer;
 }
+
+void ScriptedPrompts::openWebPage(const std::string& url) { webPages.push_back(url); }
 
 }  // namespace lyrovia::gui

@@ -41,6 +41,8 @@ public:
     // A folder chooser (file-system folders only) titled title, opened at startFolder; empty when
     // cancelled.
     virtual std::string chooseFolder(const std::string& title, const std::string& startFolder) = 0;
+    // Opens url in the user's web browser; the browser is started and not waited for.
+    virtual void openWebPage(const std::string& url) = 0;
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -83,6 +85,10 @@ public:
     std::string chooseFolder(const std::string& title, const std::string& startFolder) override;
     std::deque<std::string> folderAnswers;
     std::vector<std::string> folderTitles;
+
+    // Web pages: recorded, never opened.
+    void openWebPage(const std::string& url) override;
+    std::vector<std::string> webPages;
 };
 
 }  // namespace lyrovia::gui

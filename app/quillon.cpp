@@ -322,9 +322,12 @@ void TQuillon::buildMenus() {
         item(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"), [this] { PaintButtonClick(); });
     Font1 = item(Lyrics1, "&Font...", QKeySequence("Ctrl+F"), [this] { Font1Click(); });
     InternetMenu = menuBar()->addMenu("&Internet");
-    for (const char* page :
-         {"Karaoke &Files", "&Home Page", "&Products", "&Downloads", "&Support", "D&iscussion"})
-        absent(InternetMenu, page);
+    for (std::size_t i = 0; i < kInternetItems.size(); ++i) {
+        const InternetItem& entry = kInternetItems[i];
+        // The address is read at each click, so a changed setting counts without a restart.
+        InternetItems[i] = item(InternetMenu, entry.caption, QKeySequence(),
+                                [page = entry.page] { prompts().openWebPage(webPageAddress(page)); });
+    }
     Help = menuBar()->addMenu("&Help");
     HelpTopics1 = absent(Help, "Help &Index", QKeySequence(Qt::Key_F1));
     HowToUseHelp1 = absent(Help, "Help &Contents");
@@ -385,6 +388,8 @@ void TQuillon::FormCreate() {
     applySavedDevicePreferences();
     setUpMixer();
 
+    // Runs for the whole life of the window, engine or not: it keeps Play in step with the song's file.
+    CheckStateTimer.start();
     st_.EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
     if (!st_.EngineHandle) {
         prompts().message(handle_, "Failed to initialize midi devices", "", MB_ICONERROR);
@@ -412,7 +417,6 @@ void TQuillon::FormCreate() {
     MasterVolumeSlider->setEnabled(false);
     readCreationSettings();
     LyricPanel->show();
-    CheckStateTimer.start();
 }
 
 void TQuillon::showEvent(QShowEvent* e) {

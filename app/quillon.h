@@ -11,6 +11,7 @@
 #include "app/lyric_font_settings.h"
 #include "app/recent_files.h"
 #include "app/song_save_levels.h"
+#include "app/web_pages.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"
 #include "zeldmus32/zeldmus32.h"
@@ -53,6 +54,8 @@ struct MainWindowState {
     bool SplashShowing = false;
     bool TipsTimerStarted = false;
     bool VoicePlaying = false;
+    bool WavePlaybackClosed = false;  // the wave library closed its playback device (the wizard waits)
+    std::int32_t RecLedLevel = 0;     // the recording level meter's reading
     bool MidiPreference = true;
     bool NonEnglishText = false;
     bool SoftwareMode = true;
@@ -166,6 +169,8 @@ public:
             *AudioConfigurationWizard = nullptr, *Shortcutkeys1 = nullptr, *CheckForUpdates = nullptr,
             *N7 = nullptr, *AboutQuillon1 = nullptr;
     std::array<QAction*, 5> MRU{};
+    // The Internet menu's items, in the order of kInternetItems.
+    std::array<QAction*, kInternetItems.size()> InternetItems{};
     QTimer ZELTimer, DirectMusicMesageTimer, CheckStateTimer;
 
 protected:
@@ -184,6 +189,7 @@ private:
     void buildMenus();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
+    void waveDeviceMessage(const messages::Message& m);
     // Start-up and shutdown steps (quillon_lifecycle.cpp).
     void showSplash();
     void endSplash();

@@ -4,6 +4,7 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/services/busy_notice.h"
+#include "platform/audio/wave_messages.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/trace.h"
@@ -297,6 +298,14 @@ void TQuillon::handleMessage(const messages::Message& m) {
         break;
     case instance::WM_OPEN_SONG:
         openSongMessage(m.wparam);
+        break;
+    case audio::MM_WOM_OPEN:
+    case audio::MM_WOM_CLOSE:
+    case audio::MM_WOM_DONE:
+    case audio::MM_WIM_OPEN:
+    case audio::MM_WIM_CLOSE:
+    case audio::MM_WIM_DATA:
+        waveDeviceMessage(m);
         break;
     default:
         break;

@@ -1,5 +1,5 @@
 // GUI tests need one QApplication for the whole run; they paint offscreen unless told otherwise.
-#include "app/controls/skin.h"
+#include "app/program_entry.h"
 #include "app/program_folder.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's libraries (engine, capture effect) are built into the program's folder, not ours.
     lyrovia::gui::setProgramFolder(LYROVIA_PROGRAM_DIR);
-    lyrovia::gui::skin::applyChromeStyle(app);
+    lyrovia::gui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,15 @@
 #include <QScreen>
 #include <QWindow>
 
+#ifdef LYROVIA_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#endif
+
 namespace lyrovia::gui {
 namespace {
 
@@ -15,6 +24,47 @@ using testing::pause;
 using testing::waitFor;
 
 using XvfbScreenshot = testing::PlayerWindowTest;
+
+#ifdef LYROVIA_HAVE_XCB
+// A text property of an X window as the server holds it (what window managers and task bars show),
+// read through a connection of our own; nullopt when the server has none.
+std::optional<std::string> xTextProperty(xcb_window_t window, const char* name) {
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                   xcb_disconnect);
+    if (xcb_connection_has_error(c.get())) return std::nullopt;
+    auto atom = [&](const char* atomName) -> xcb_atom_t {
+        auto cookie = xcb_intern_atom(c.get(), 0, std::uint16_t(std::strlen(atomName)), atomName);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c.get(), cookie, nullptr), std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    auto cookie = xcb_get_property(c.get(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c.get(), cookie, nullptr), std::free);
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string(text, std::size_t(xcb_get_property_value_length(reply.get())));
+}
+
+TEST_F(XvfbScreenshot, TheWindowTitleOnTheServerIsExactlyTheProgramsCaption) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this under X (run_under_xvfb.sh)";
+    auto w = openWindow();
+    ASSERT_TRUE(waitFor([&] { return w->isVisible() && w->windowHandle()->isExposed(); }));
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    std::optional<std::string> title;
+    ASSERT_TRUE(waitFor([&] {
+        title = xTextProperty(window, "_NET_WM_NAME");
+        return title && title->find("twinkle") != std::string::npos;
+    }));
+    // Nothing appended by the toolkit (such as the application's name).
+    EXPECT_EQ(*title, "Lyrovia - twinkle_twinkle.kar");
+    EXPECT_EQ(xTextProperty(window, "WM_NAME").value_or(""), "Lyrovia - twinkle_twinkle.kar");
+}
+#else
+TEST_F(XvfbScreenshot, TheWindowTitleOnTheServerIsExactlyTheProgramsCaption) {
+    GTEST_SKIP() << "built without the xcb headers (Debian package libxcb1-dev)";
+}
+#endif
 
 TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this under X (run_under_xvfb.sh)";
