@@ -18,6 +18,8 @@ TLyricFontDialog::TLyricFontDialog(const LyricFontChoice& current, QWidget* pare
     // Embedded: its own buttons would close it alone, without the colour.
     FontChooser->setOptions(QFontDialog::NoButtons);
     FontChooser->setWindowFlags(Qt::Widget);
+    // It is still a dialog and takes Escape for itself: that cancels the whole dialog, not just hides it.
+    connect(FontChooser, &QDialog::rejected, this, &QDialog::reject);
 
     ColourButton = new QPushButton(this);
     ColourButton->setObjectName("ColourButton");

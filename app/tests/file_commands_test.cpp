@@ -494,6 +494,11 @@ TEST_F(FileCommandsTest, TheFontDialogCarriesTheWordsColour) {
     EXPECT_EQ(dialog.choice().colour, QColor(Qt::blue)) << "a cancelled colour dialog keeps the colour";
     dialog.FontChooser->setCurrentFont(QFont("Serif", 12));
     EXPECT_EQ(dialog.choice().font.pointSize(), 12);
+
+    dialog.show();
+    testing::key(dialog.FontChooser, QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape in the font chooser cancels the dialog";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 // A modal box runs the event loop, so a second copy's hand-off can arrive while a file command waits for
