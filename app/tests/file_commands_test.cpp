@@ -507,7 +507,8 @@ class HandOffDuringQuestion {
 public:
     HandOffDuringQuestion(std::string prefix, std::function<void()> handOff, std::function<bool()> arrived)
         : previous_(messages::setMessageBoxPresenter([this](const messages::MessageBoxRequest& r) {
-              if (r.text.rfind(prefix_, 0) == 0) {
+              if (!fired_ && r.text.rfind(prefix_, 0) == 0) {
+                  fired_ = true;
                   handOff_();
                   delivered = waitFor(arrived_, 3000);
               }
@@ -522,32 +523,53 @@ private:
     std::string prefix_;
     std::function<void()> handOff_;
     std::function<bool()> arrived_;
+    bool fired_ = false;
 };
 
 TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
     // Words only as karaoke texts: loading it as ".mid" asks whether to read them the karaoke way.
-    const std::string first = file("words.mid");
-    writeFile(first, songBytes(500000, 0x06));
-    const std::string second = song("second.kar");
+    const std::string words = file("words.mid");
+    writeFile(words, songBytes(500000, 0x06));
+    const std::string changed = song("changed.mid");
+    const std::string plain = song("plain.mid");
+    const std::string handed = song("handed.kar");
     instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
     ASSERT_TRUE(listener.listening());
-    messages::ScriptedPresenter boxes({IDYES});
-    {
-        HandOffDuringQuestion handOff(
-            "This file does not contain lyrics",
-            [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, second)); },
-            [&] { return window_->handOffWaiting() || st().SongPath == second; });
-        open(first);
-        EXPECT_TRUE(handOff.delivered);
+    struct Case {
+        const char* question;  // how the box starts
+        std::string before;    // opened and changed first, when set
+        std::string opened;    // what the command opens
+        int answer;
+    } cases[] = {
+        {"This file does not contain lyrics", "", words, IDYES},
+        {"The file ", changed, plain, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        if (!c.before.empty()) {
+            open(c.before);
+            stepRight(window_->TempoSlider);
+        }
+        messages::ScriptedPresenter boxes({c.answer, IDYES});
+        {
+            HandOffDuringQuestion handOff(
+                c.question,
+                [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed)); },
+                [&] { return window_->handOffWaiting() || st().SongPath == handed; });
+            open(c.opened);
+            EXPECT_TRUE(handOff.delivered);
+        }
+        EXPECT_EQ(st().SongPath, c.opened) << "the command finishes first";
+        EXPECT_NE(st().LyricList, nullptr);
+        EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; })) << "then the handed file opens";
+        EXPECT_FALSE(window_->handOffWaiting());
+        EXPECT_EQ(window_->windowTitle(), "Lyrovia - handed.kar");
+        EXPECT_EQ(window_->MRU[0]->data().toString().toStdString(), handed);
+        ASSERT_EQ(boxes.shown().size(), 1u) << "the command asks once, and the handed file asks nothing";
+        if (c.answer == IDYES) {
+            EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
+        }
     }
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
-    EXPECT_EQ(st().SongPath, first) << "the first song finishes loading";
-    EXPECT_NE(st().LyricList, nullptr);
-    EXPECT_TRUE(waitFor([&] { return st().SongPath == second; })) << "then the handed file opens";
-    EXPECT_FALSE(window_->handOffWaiting());
-    EXPECT_EQ(window_->windowTitle(), "Lyrovia - second.kar");
-    EXPECT_EQ(window_->MRU[0]->data().toString().toStdString(), second);
 }
 
 TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
