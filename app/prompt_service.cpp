@@ -3,7 +3,6 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QStringList>
 #include <QUrl>
 
@@ -41,11 +40,11 @@ public:
         if (name.isEmpty()) return {};
         return {name.toStdString(), static_cast<int>(filters.indexOf(selected)) + 1};
     }
-    QFont chooseFont(const QFont& current, bool* ok) override {
-        bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, current);
+    LyricFontChoice chooseFont(const LyricFontChoice& current, bool* ok) override {
+        TLyricFontDialog dialog(current);
+        const bool chosen = dialog.exec() == QDialog::Accepted;
         if (ok) *ok = chosen;
-        return chosen ? font : current;
+        return chosen ? dialog.choice() : current;
     }
     QColor chooseColour(const QColor& current, bool* ok) override {
         const QColor colour = QColorDialog::getColor(current);
@@ -108,9 +107,9 @@ PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folde
     return answer;
 }
 
-QFont ScriptedPrompts::chooseFont(const QFont& current, bool* ok) {
+LyricFontChoice ScriptedPrompts::chooseFont(const LyricFontChoice& current, bool* ok) {
     fontsShown.push_back(current);
-    std::optional<QFont> answer;
+    std::optional<LyricFontChoice> answer;
     if (!fontAnswers.empty()) {
         answer = fontAnswers.front();
         fontAnswers.pop_front();

@@ -3,6 +3,7 @@
 // the Qt one; tests install a scripted one and assert the texts. GUI thread only.
 #pragma once
 
+#include "app/lyric_font_dialog.h"
 #include "platform/messages/message_box.h"
 
 #include <QColor>
@@ -34,9 +35,9 @@ public:
     };
     virtual SaveChoice saveFileName(const std::string& folder, const std::string& fileName,
                                     const std::string& filter, int filterIndex) = 0;
-    // The font and colour dialogs; *ok tells whether the user confirmed (the result is then the choice,
-    // else current).
-    virtual QFont chooseFont(const QFont& current, bool* ok) = 0;
+    // The lyrics font dialog (font and colour) and the colour dialog; *ok tells whether the user confirmed
+    // (the result is then the choice, else current).
+    virtual LyricFontChoice chooseFont(const LyricFontChoice& current, bool* ok) = 0;
     virtual QColor chooseColour(const QColor& current, bool* ok) = 0;
     // A folder chooser (file-system folders only) titled title, opened at startFolder; empty when
     // cancelled.
@@ -67,13 +68,13 @@ public:
     // and what each dialog was opened with. Font and colour dialogs: nullopt or an empty queue cancels.
     SaveChoice saveFileName(const std::string& folder, const std::string& fileName, const std::string& filter,
                             int filterIndex) override;
-    QFont chooseFont(const QFont& current, bool* ok) override;
+    LyricFontChoice chooseFont(const LyricFontChoice& current, bool* ok) override;
     QColor chooseColour(const QColor& current, bool* ok) override;
     std::deque<SaveChoice> saveAnswers;
     std::vector<SaveChoice> saveDialogs;  // folder + name as one path, and the filter index offered
     std::vector<std::string> saveFilters;
-    std::deque<std::optional<QFont>> fontAnswers;
-    std::vector<QFont> fontsShown;
+    std::deque<std::optional<LyricFontChoice>> fontAnswers;
+    std::vector<LyricFontChoice> fontsShown;
     std::deque<std::optional<QColor>> colourAnswers;
     std::vector<QColor> coloursShown;
 

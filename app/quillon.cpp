@@ -356,7 +356,7 @@ void TQuillon::FormCreate() {
     PlaybackProgress->setMax(99);
     for (QAction* a :
          {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem, RewindToRepMenuItem,
-          SavePerfMenuItem, ClearPerfMenuItem, Save1, SaveAs1, RecordMenuItem, Font1})
+          SavePerfMenuItem, ClearPerfMenuItem, Save1, SaveAs1, RecordMenuItem})
         a->setEnabled(false);
     for (TBmpButton* b :
          {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
@@ -488,19 +488,6 @@ bool TQuillon::event(QEvent* e) {
         return true;
     }
     return QMainWindow::event(e);
-}
-
-void TQuillon::openSongMessage(messages::WParam atom) {
-    const auto name = instance::atomName(static_cast<instance::Atom>(atom));
-    instance::deleteAtom(static_cast<instance::Atom>(atom));
-    if (!name || name->empty()) return;
-    // The sender cannot raise our window on every desktop, so we do it ourselves.
-    showNormal();
-    raise();
-    activateWindow();
-    StopEngine();
-    RefreshRecentFiles("", true);
-    if (CloseSong()) LoadSong(*name);
 }
 
 }  // namespace lyrovia::gui

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 class QAction;
@@ -94,6 +95,8 @@ public:
     const MainWindowState& state() const { return st_; }
     // True when creation could not set up the engine (the window still works, without playback).
     bool engineFailed() const { return st_.EngineHandle == nullptr; }
+    // True while a file handed over by a second copy waits for the running file command to finish.
+    bool handOffWaiting() const { return !handOffs_.empty(); }
 
     // Transport handlers (the buttons, menu items and shortcuts all end here).
     void PlayButtonClick();
@@ -190,6 +193,19 @@ private:
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
+    void openHandedSong();
+    // Marks a file command (open, load, close, save, new, play's start) as running: a second copy's file
+    // waits until the outermost one has finished.
+    class FileCommandScope {
+    public:
+        explicit FileCommandScope(TQuillon& window);
+        ~FileCommandScope();
+        FileCommandScope(const FileCommandScope&) = delete;
+        FileCommandScope& operator=(const FileCommandScope&) = delete;
+
+    private:
+        TQuillon& window_;
+    };
     // Start-up and shutdown steps (quillon_lifecycle.cpp).
     void showSplash();
     void endSplash();
@@ -200,6 +216,8 @@ private:
     void readShowSettings();
     void selectMicrophone();
 
+    void skipTenPercent(bool forward);
+    bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void ZELTimerTimer();
     void CheckStateTimerTimer();
     void onStarted();
@@ -238,6 +256,8 @@ private:
     bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;
+    int fileCommandDepth_ = 0;
+    std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
     std::int64_t splashShownAt_ = 0;
 };

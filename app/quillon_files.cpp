@@ -19,7 +19,6 @@ using messages::IDCANCEL;
 using messages::IDYES;
 using messages::MB_ICONERROR;
 using messages::MB_ICONINFORMATION;
-using messages::MB_ICONQUESTION;
 using messages::MB_OK;
 using messages::MB_YESNO;
 using messages::MB_YESNOCANCEL;
@@ -56,11 +55,26 @@ void TQuillon::RefreshRecentFiles(const std::string& path, bool exportsEnabled) 
     }
 }
 
+bool TQuillon::convertToSplitCopy(const std::string& path, int& addedTracks) {
+    std::string error;
+    song::ConvertMidiFile(path, st_.SplitCopyPath, addedTracks, error);
+    if (error.empty()) return true;
+    ask(handle_, error, MB_OK);
+    fs::removeFile(st_.SplitCopyPath);
+    st_.SplitCopyPath.clear();
+    setWindowTitle("Lyrovia");
+    return false;
+}
+
 void TQuillon::LoadSong(const std::string& path) {
+    FileCommandScope command(*this);
     ReadFontSettings();
-    LyricBox1->show();
+    LyricPanel->show();
     st_.MidiPartLength = 0;
     const std::string ext = loaderExtension(path);
+    // A performance's lyrics and song length are read from the file itself: the voice chunk lies behind
+    // its song part, and the split copy's song part may be longer or shorter.
+    const bool performance = ext == ".PFC";
     st_.SplitCopyPath = CreateTempFile("ZL");
     if (st_.SplitCopyPath.empty()) {
         // A program that is ending makes no files; the user has just been told why.
@@ -68,28 +82,20 @@ void TQuillon::LoadSong(const std::string& path) {
         return;
     }
     int addedTracks = 0;
-    std::string error;
-    song::ConvertMidiFile(path, st_.SplitCopyPath, addedTracks, error);
-    if (!error.empty()) {
-        ask(handle_, error, MB_OK);
-        fs::removeFile(st_.SplitCopyPath);
-        st_.SplitCopyPath.clear();
-        setWindowTitle("Lyrovia");
-        return;
-    }
+    if (!performance && !convertToSplitCopy(path, addedTracks)) return;
     LyricBox1->ShowLoadingMessage();
     setWindowTitle(QString::fromStdString("Lyrovia - " + fs::fileNameOf(path)));
     st_.SongLoaded = true;
     st_.SongPath = path;
-    st_.WorkingMidiPath = st_.SplitCopyPath;
+    st_.WorkingMidiPath = performance ? path : st_.SplitCopyPath;
 
     int tempo = 120;
     auto extract = [&](const std::string& mode) {
         freeLyrics();
         st_.LyricList = song::ExtractLyrics(st_.WorkingMidiPath, mode, tempo, st_.MidiPartLength);
     };
-    extract(ext == ".PFC" ? ".KAR" : ext);
-    if (ext == ".PFC" && !st_.LyricList) extract(".MID");
+    extract(performance ? ".KAR" : ext);
+    if (performance && !st_.LyricList) extract(".MID");
     if (!st_.LyricList && (ext == ".MID" || ext == ".KAR")) {
         // Many files carry their words in the other convention: offer it only when it finds some.
         const std::string other = ext == ".MID" ? ".KAR" : ".MID";
@@ -100,7 +106,7 @@ void TQuillon::LoadSong(const std::string& path) {
                                 "Tolvane Lyrovia to try to extract lyrics as if this file were a KAR file ?"
                               : "This file does not contain lyrics in the standard KAR format.Do you want "
                                 "Tolvane Lyrovia to try to extract lyrics as if this file were a MID file ?";
-            if (ask(handle_, question, MB_YESNO | MB_ICONQUESTION) != IDYES) freeLyrics();
+            if (ask(handle_, question, MB_YESNO) != IDYES) freeLyrics();
         }
         // The refused attempt must not leave its tempo and division behind.
         if (!st_.LyricList) extract(ext);
@@ -110,14 +116,26 @@ void TQuillon::LoadSong(const std::string& path) {
     TempoSlider->setEnabled(true);
     FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
                                                             : TFileLoadedType::none);
-    if (ext == ".PFC" && addedTracks > 0)
-        ask(handle_,
-            "Since the MIDI file you wish to load contains MIDI events for more than one channels in a "
-            "single "
-            "track, Tolvane Lyrovia has split those tracks. This will however not interfere with the  way "
-            "this "
-            "file sounds.",
-            MB_ICONINFORMATION);
+    if (performance) {
+        if (!convertToSplitCopy(path, addedTracks)) {
+            // Nothing playable was made: leave no song behind that points at the performance file.
+            freeLyrics();
+            st_.SongLoaded = false;
+            st_.SongPath.clear();
+            st_.WorkingMidiPath.clear();
+            st_.MidiPartLength = 0;
+            LyricBox1->SetLyrics(nullptr, true);
+            FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
+            return;
+        }
+        st_.WorkingMidiPath = st_.SplitCopyPath;
+        if (addedTracks > 0)
+            ask(handle_,
+                "Since the MIDI file you wish to load contains MIDI events for more than one channels in a "
+                "single track, Tolvane Lyrovia has split those tracks. This will however not interfere "
+                "with the  way this file sounds.",
+                MB_ICONINFORMATION);
+    }
 
     st_.Tempo = st_.FileTempo = tempo;
     TempoSlider->setPosition(tempo);
@@ -143,6 +161,7 @@ void TQuillon::LoadSong(const std::string& path) {
 
 bool TQuillon::CloseSong() {
     if (!st_.SongLoaded) return true;
+    FileCommandScope command(*this);
     if (st_.Playing || st_.Paused) {
         StopEngine();
         RefreshRecentFiles("", true);
@@ -229,9 +248,10 @@ void TQuillon::WriteFontSettings() {
 
 void TQuillon::chooseLyricFont() {
     bool ok = false;
-    const QFont chosen = prompts().chooseFont(LyricBox1->font(), &ok);
-    LyricBox1->setFont(chosen);
-    if (ok) lyricCharSet_ = charSetForFamily(chosen.family(), lyricCharSet_);
+    const LyricFontChoice chosen = prompts().chooseFont({LyricBox1->font(), LyricBox1->fontColour()}, &ok);
+    LyricBox1->setFont(chosen.font);
+    LyricBox1->setFontColour(chosen.colour);
+    if (ok) lyricCharSet_ = charSetForFamily(chosen.font.family(), lyricCharSet_);
     if (st_.SongLoaded) LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
@@ -269,6 +289,7 @@ bool TQuillon::openPath(const std::string& path) {
 }
 
 void TQuillon::Open1Click() {
+    FileCommandScope command(*this);
     if (!EnsureTempSpace(handle_)) return;
     std::string name;
     for (;;) {
@@ -289,6 +310,8 @@ void TQuillon::MRU0Click(int index) {
     if (index < 0 || index >= static_cast<int>(MRU.size())) return;
     const std::string path = MRU[index]->data().toString().toStdString();
     if (path.empty()) return;
+    FileCommandScope command(*this);
+    if (!EnsureTempSpace(handle_)) return;
     if (!fs::fileExists(path)) {
         Save1->setEnabled(false);
         SaveAs1->setEnabled(false);

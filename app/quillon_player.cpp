@@ -46,6 +46,7 @@ void TQuillon::applyTempo() {
 
 void TQuillon::PlayButtonClick() {
     if (!PlayButton->ownEnabled()) return;
+    FileCommandScope command(*this);
     if (st_.Playing || st_.WorkingMidiPath.empty()) {
         HideBusyNotice();
         return;
@@ -62,12 +63,13 @@ void TQuillon::PlayButtonClick() {
                                           static_cast<std::int16_t>(st_.KeyShift), st_.EngineVolumes.data(),
                                           st_.ShownInstrument.data(), factor, 0, nullptr);
     if (r != ZEL_OK) {
+        // The notice stays on top of every window: it would cover the box the user has to answer.
+        HideBusyNotice();
         ask(handle_, "Could not initialize playback.", MB_ICONERROR);
         // Stop puts the controls back as after a song's end, whatever state Play left them in.
         StopButton->setOwnEnabled(true);
         StopButtonClick();
         setFileCommands(true);
-        HideBusyNotice();
         return;
     }
     HideBusyNotice();
@@ -116,23 +118,23 @@ void TQuillon::StopEngine() {
     LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
-void TQuillon::RewindButtonClick() {
-    if (!RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
-    st_.TransportBusy = true;
-    if (st_.Playing) {
-        st_.Seeking = true;
-        if (engine().zelRewind(st_.EngineHandle, 10) != ZEL_OK) st_.Seeking = false;
-        LyricBox1->SetLyrics(st_.LyricList, false);
-    }
-    st_.TransportBusy = false;
-}
+void TQuillon::RewindButtonClick() { skipTenPercent(false); }
 
-void TQuillon::FForwardButtonClick() {
+void TQuillon::FForwardButtonClick() { skipTenPercent(true); }
+
+void TQuillon::skipTenPercent(bool forward) {
     if (!RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
     st_.TransportBusy = true;
     if (st_.Playing) {
         st_.Seeking = true;
-        if (engine().zelFastForward(st_.EngineHandle, 10) != ZEL_OK) st_.Seeking = false;
+        const ZEL_RESULT r = forward ? engine().zelFastForward(st_.EngineHandle, 10)
+                                     : engine().zelRewind(st_.EngineHandle, 10);
+        if (r != ZEL_OK) {
+            // The song plays on where it was (a forward past the end is refused): the lyrics stay with it.
+            st_.Seeking = false;
+            st_.TransportBusy = false;
+            return;
+        }
         LyricBox1->SetLyrics(st_.LyricList, false);
     }
     st_.TransportBusy = false;
@@ -205,12 +207,17 @@ void TQuillon::endOfSong() {
 }
 
 void TQuillon::CheckStateTimerTimer() {
-    if (st_.Playing) return;
-    const bool present = !st_.WorkingMidiPath.empty() && fs::fileExists(st_.WorkingMidiPath);
-    PlayButton->setOwnEnabled(present);
-    if (!present)
-        for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, StopButton})
-            b->setOwnEnabled(false);
+    if (!st_.Playing) {
+        const bool present = !st_.WorkingMidiPath.empty() && fs::fileExists(st_.WorkingMidiPath);
+        PlayButton->setOwnEnabled(present);
+        if (!present)
+            for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, StopButton})
+                b->setOwnEnabled(false);
+    }
+    // A recorded voice was sung at the song's tempo, so the tempo stays while one exists; the voice
+    // controls are the recording code's and follow it.
+    const bool recordedVoice = !st_.RecordedVoicePath.empty() && fs::fileExists(st_.RecordedVoicePath);
+    TempoSlider->setEnabled(!recordedVoice && !st_.Recording);
 }
 
 void TQuillon::onStarted() {

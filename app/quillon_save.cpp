@@ -16,7 +16,6 @@ namespace {
 
 using messages::IDYES;
 using messages::MB_ICONERROR;
-using messages::MB_ICONQUESTION;
 using messages::MB_OK;
 using messages::MB_YESNO;
 
@@ -96,6 +95,7 @@ bool TQuillon::SavePerformance() {
 
 void TQuillon::Save1Click() {
     if (!st_.SongLoaded) return;
+    FileCommandScope command(*this);
     if (st_.SongChanged) {
         if (!SaveSong()) {
             showSaveFailure(st_.SongPath);
@@ -113,6 +113,7 @@ void TQuillon::Save1Click() {
 
 void TQuillon::SaveAs1Click() {
     if (!st_.SongLoaded) return;
+    FileCommandScope command(*this);
     if (st_.PerformanceUnsaved) {
         SavePerformance();
         return;
@@ -129,8 +130,8 @@ void TQuillon::SaveAs1Click() {
             ask(handle_, "File name is too big,Please try again!", MB_ICONERROR);
             continue;
         }
-        if (fs::fileExists(name) && ask(handle_, "File: " + name + " already exists, Overwrite it?",
-                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (fs::fileExists(name) &&
+            ask(handle_, "File: " + name + " already exists, Overwrite it?", MB_YESNO) != IDYES)
             continue;
         break;
     }
@@ -152,6 +153,7 @@ void TQuillon::SaveAs1Click() {
 }
 
 void TQuillon::New1Click() {
+    FileCommandScope command(*this);
     RefreshRecentFiles("", true);
     st_.LastOpenedPath.clear();
     // A cancelled close keeps the song as it was: playable, with its lyrics and its font on screen.
@@ -170,7 +172,7 @@ void TQuillon::New1Click() {
     TempoSlider->setEnabled(false);
     KeySlider->setEnabled(false);
     MasterVolumeSlider->setEnabled(false);
-    LyricBox1->hide();
+    LyricPanel->hide();
 }
 
 }  // namespace lyrovia::gui

@@ -1,23 +1,27 @@
 // The main window's file commands on the real engine (virtual audio): Save, Save As, New, the question
 // about a changed song when another file is opened, and the recent-file order.
 #include "app/engine_library.h"
+#include "app/lyric_font_dialog.h"
+#include "app/lyric_font_settings.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/recent_files.h"
+#include "app/services/termination.h"
 #include "app/tests/gui_test_support.h"
+#include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
-#include "platform/tests/test_env.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFontDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +37,19 @@ using messages::IDCANCEL;
 using messages::IDNO;
 using messages::IDYES;
 
-const std::string kProgramDir = std::string(LYROVIA_PROGRAM_DIR) + "/";
 const std::string kSaveFilter = "Midi files (*.mid)|*.MID|Karaoke files (*.kar)|*.KAR";
 
-// A format-1 song: the tempo in the conductor track, then one syllable (as a karaoke text and as a lyric)
-// and one note on channel 0.
-std::string songBytes(std::uint32_t microsPerQuarter) {
+// A format-1 song: the tempo in the conductor track, then one syllable (as a karaoke text and, by
+// default, as a lyric) and one note on channel 0.
+std::string songBytes(std::uint32_t microsPerQuarter, unsigned char secondWordType = 0x05) {
     const unsigned char bytes[] = {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xFF, 0x51,
         0x03, static_cast<unsigned char>(microsPerQuarter >> 16),
         static_cast<unsigned char>(microsPerQuarter >> 8), static_cast<unsigned char>(microsPerQuarter), 0x00,
         0xFF, 0x2F, 0x00, 'M', 'T', 'r', 'k', 0, 0, 0, 24,
         // words at tick 0 are not sung
-        0x01, 0xFF, 0x01, 0x02, 'L', 'a', 0x00, 0xFF, 0x05, 0x02, 'L', 'a', 0x00, 0x90, 0x3C, 0x64, 0x5F,
-        0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+        0x01, 0xFF, 0x01, 0x02, 'L', 'a', 0x00, 0xFF, secondWordType, 0x02, 'L', 'a', 0x00, 0x90, 0x3C, 0x64,
+        0x5F, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -64,14 +67,7 @@ int savedTempo(const std::string& path) {
     return tempo;
 }
 
-// Processes events until pred holds or ms pass.
-template <typename Pred> bool waitFor(Pred pred, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
+using testing::waitFor;
 
 // A press of the Right key on a slider: what the singer does to move it one step.
 void stepRight(QWidget* slider) {
@@ -79,26 +75,20 @@ void stepRight(QWidget* slider) {
     testing::key(slider, QEvent::KeyRelease, Qt::Key_Right);
 }
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public testing::PlayerWindowTest {
 protected:
-    static void SetUpTestSuite() { qputenv("LYROVIA_AUDIO", "virtual"); }
     void SetUp() override {
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(scratch_.file("run")));
-        QDir().mkpath(QString::fromStdString(scratch_.file("run")));
-        QFile::setPermissions(QString::fromStdString(scratch_.file("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        UnloadEngineLibrary();
-        ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
-        window_ = std::make_unique<TQuillon>();
-        window_->show();
+        PlayerWindowTest::SetUp();
+        window_ = openWindow("");
     }
     void TearDown() override {
         window_.reset();
-        UnloadEngineLibrary();
+        PlayerWindowTest::TearDown();
     }
 
+    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     std::string song(const std::string& name, std::uint32_t micros = 500000) {
-        const std::string path = scratch_.file(name);
+        const std::string path = file(name);
         writeFile(path, songBytes(micros));
         return path;
     }
@@ -108,9 +98,6 @@ protected:
     }
     const MainWindowState& st() const { return window_->state(); }
 
-    lyrovia::testing::ScratchFolder scratch_;
-    messages::ScriptedPresenter boxes_;
-    ScriptedPrompts prompts_;
     std::unique_ptr<TQuillon> window_;
 };
 
@@ -133,13 +120,13 @@ TEST_F(FileCommandsTest, SaveAsNamesTheFileAfterTheChosenFilter) {
         ASSERT_NE(st().LyricList, nullptr);
         EXPECT_TRUE(window_->SaveAs1->isEnabled());
         prompts_.saveDialogs.clear();
-        prompts_.saveAnswers.push_back({scratch_.file(c.typed), c.chosenFilter});
+        prompts_.saveAnswers.push_back({file(c.typed), c.chosenFilter});
         window_->SaveAs1Click();
         ASSERT_EQ(prompts_.saveDialogs.size(), 1u);
         EXPECT_EQ(prompts_.saveDialogs[0].fileName, path);
         EXPECT_EQ(prompts_.saveDialogs[0].filterIndex, c.offered);
         EXPECT_EQ(prompts_.saveFilters.back(), kSaveFilter);
-        const std::string written = scratch_.file(c.written);
+        const std::string written = file(c.written);
         EXPECT_EQ(savedTempo(written), 100);
         EXPECT_EQ(st().SongPath, written);
         EXPECT_FALSE(st().SongChanged);
@@ -152,22 +139,22 @@ TEST_F(FileCommandsTest, SaveAsNamesTheFileAfterTheChosenFilter) {
 
 TEST_F(FileCommandsTest, SaveAsAsksAgainAfterNoOrATooLongName) {
     const std::string path = song("song.mid");
-    const std::string taken = scratch_.file("taken.MID");
+    const std::string taken = file("taken.MID");
     writeFile(taken, "old");
     open(path);
-    const std::string longName = scratch_.file(std::string(255 - scratch_.file("").size() - 4, 'x'));
+    const std::string longName = file(std::string(255 - file("").size() - 4, 'x'));
     ASSERT_EQ((longName + ".MID").size(), 255u);
-    prompts_.saveAnswers = {{scratch_.file("taken.mid"), 1}, {longName, 1}};
+    prompts_.saveAnswers = {{file("taken.mid"), 1}, {longName, 1}};
     boxes_.answerNext(IDNO);
     window_->SaveAs1Click();
     EXPECT_EQ(prompts_.saveDialogs.size(), 3u) << "No and the long name each show the dialog again";
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"File: " + taken + " already exists, Overwrite it?",
                                                         "File name is too big,Please try again!"}));
-    EXPECT_EQ(boxes_.shown()[0].flags & messages::MB_BUTTONMASK, messages::MB_YESNO);
+    EXPECT_EQ(boxes_.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
     EXPECT_EQ(readAll(taken), "old");
     EXPECT_EQ(st().SongPath, path);
 
-    prompts_.saveAnswers = {{scratch_.file("taken.mid"), 1}};
+    prompts_.saveAnswers = {{file("taken.mid"), 1}};
     boxes_.answerNext(IDYES);
     window_->SaveAs1Click();
     EXPECT_EQ(savedTempo(taken), 120);
@@ -176,7 +163,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAgainAfterNoOrATooLongName) {
 
 TEST_F(FileCommandsTest, SaveAsRefusesReadOnlyAndUncreatableTargets) {
     const std::string path = song("song.mid");
-    const std::string readOnly = scratch_.file("locked.MID");
+    const std::string readOnly = file("locked.MID");
     writeFile(readOnly, "keep");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     struct Case {
@@ -184,10 +171,10 @@ TEST_F(FileCommandsTest, SaveAsRefusesReadOnlyAndUncreatableTargets) {
         std::string message;
         unsigned icon;
     } cases[] = {
-        {scratch_.file("locked.mid"),
+        {file("locked.mid"),
          readOnly + " This file exists with read only attribute, please Save As with a different file name.",
          0},
-        {scratch_.file("no/such/folder/new.mid"), "Cannot Create File .", messages::MB_ICONERROR},
+        {file("no/such/folder/new.mid"), "Cannot Create File .", messages::MB_ICONERROR},
     };
     open(path);
     for (const Case& c : cases) {
@@ -307,7 +294,7 @@ TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheSongOpen) {
 TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
     // A performance's song part is a saved working copy, as the performance save writes it.
     const std::string plain = song("plain.mid");
-    const std::string workingCopy = scratch_.file("working.mid");
+    const std::string workingCopy = file("working.mid");
     int added = 0;
     std::string error;
     song::ConvertMidiFile(plain, workingCopy, added, error);
@@ -324,7 +311,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = scratch_.file(c.name);
+        const std::string path = file(c.name);
         writeFile(path, c.contents);
         open(path);
         ASSERT_TRUE(st().SongLoaded);
@@ -361,7 +348,7 @@ TEST_F(FileCommandsTest, NewClosesTheSongAndHidesTheLyricsUnlessCancelled) {
     boxes_.answerNext(IDCANCEL);
     window_->New1Click();
     EXPECT_TRUE(st().SongLoaded);
-    EXPECT_TRUE(window_->LyricBox1->isVisible());
+    EXPECT_TRUE(window_->LyricPanel->isVisible());
     EXPECT_EQ(window_->LyricBox1->font(), before);
     EXPECT_TRUE(window_->Save1->isEnabled());
     EXPECT_TRUE(window_->TempoSlider->isEnabled());
@@ -370,7 +357,7 @@ TEST_F(FileCommandsTest, NewClosesTheSongAndHidesTheLyricsUnlessCancelled) {
     window_->New1Click();
     EXPECT_FALSE(st().SongLoaded);
     EXPECT_TRUE(st().SongPath.empty());
-    EXPECT_FALSE(window_->LyricBox1->isVisible());
+    EXPECT_FALSE(window_->LyricPanel->isVisible()) << "the panel goes with its bar";
     EXPECT_FALSE(window_->Save1->isEnabled());
     EXPECT_FALSE(window_->SaveAs1->isEnabled());
     EXPECT_FALSE(window_->PlayButton->ownEnabled());
@@ -386,6 +373,7 @@ TEST_F(FileCommandsTest, NewClosesTheSongAndHidesTheLyricsUnlessCancelled) {
 
     // The next song brings the panel back.
     open(path);
+    EXPECT_TRUE(window_->LyricPanel->isVisible());
     EXPECT_TRUE(window_->LyricBox1->isVisible());
 }
 
@@ -424,7 +412,8 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     ini::writeString(ini, "FONT", "Font_Size", "20");
     ini::writeString(ini, "FONT", "Font_Color", std::to_string(0x808080));
     ini::writeString(ini, "Background", "Background_color", std::to_string(0x00FF00));
-    EXPECT_FALSE(window_->Font1->isEnabled());
+    // The menu item works without a song; the button waits for one with lyrics.
+    EXPECT_TRUE(window_->Font1->isEnabled());
     EXPECT_FALSE(window_->FontButton->ownEnabled());
     EXPECT_TRUE(window_->BackgroundColor1->isEnabled());
     EXPECT_TRUE(window_->PaintButton->ownEnabled());
@@ -438,24 +427,28 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
 
     QFont chosen("Serif", 30);
     chosen.setBold(true);
-    prompts_.fontAnswers = {chosen};
+    prompts_.fontAnswers = {LyricFontChoice{chosen, QColor(0, 0, 255)}};
     window_->FontButtonClick();
     ASSERT_EQ(prompts_.fontsShown.size(), 1u);
-    EXPECT_EQ(prompts_.fontsShown[0].pointSize(), 20);
+    EXPECT_EQ(prompts_.fontsShown[0].font.pointSize(), 20);
+    EXPECT_EQ(prompts_.fontsShown[0].colour, QColor(Qt::black));
     EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30);
+    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(0, 0, 255));
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "1");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
-    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Color", ""), "0");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Color", ""), std::to_string(0xFF0000));
 
     // The menu item changes the panel only; closing the window writes it.
     QFont smaller("Serif", 12);
     smaller.setItalic(true);
-    prompts_.fontAnswers = {std::nullopt, smaller};
+    prompts_.fontAnswers = {std::nullopt, LyricFontChoice{smaller, QColor(Qt::darkGreen)}};
     window_->Font1Click();
     EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(0, 0, 255));
     window_->Font1Click();
     EXPECT_EQ(window_->LyricBox1->font().pointSize(), 12);
+    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(Qt::darkGreen));
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
 
     prompts_.colourAnswers = {QColor(10, 20, 30), std::nullopt};
@@ -468,6 +461,7 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     EXPECT_TRUE(window_->close());
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "12");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "2");
+    EXPECT_EQ(ini::readInt(ini, "FONT", "Font_Color", 0), toColorRef(QColor(Qt::darkGreen)));
 }
 
 TEST_F(FileCommandsTest, ARunWithoutASongKeepsTheSavedFont) {
@@ -482,6 +476,167 @@ TEST_F(FileCommandsTest, ARunWithoutASongKeepsTheSavedFont) {
     EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "26");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "3");
+}
+
+TEST_F(FileCommandsTest, TheFontDialogCarriesTheWordsColour) {
+    QFont serif("Serif", 30);
+    TLyricFontDialog dialog({serif, QColor(Qt::red)});
+    EXPECT_FALSE(dialog.FontChooser->isWindow()) << "the font chooser sits inside the dialog";
+    EXPECT_TRUE(dialog.FontChooser->testOption(QFontDialog::NoButtons));
+    EXPECT_EQ(dialog.choice().font.pointSize(), 30);
+    EXPECT_EQ(dialog.choice().colour, QColor(Qt::red));
+
+    prompts_.colourAnswers = {QColor(Qt::blue), std::nullopt};
+    dialog.ColourButton->click();
+    EXPECT_EQ(prompts_.coloursShown, std::vector<QColor>{QColor(Qt::red)});
+    EXPECT_EQ(dialog.choice().colour, QColor(Qt::blue));
+    dialog.ColourButton->click();
+    EXPECT_EQ(dialog.choice().colour, QColor(Qt::blue)) << "a cancelled colour dialog keeps the colour";
+    dialog.FontChooser->setCurrentFont(QFont("Serif", 12));
+    EXPECT_EQ(dialog.choice().font.pointSize(), 12);
+
+    dialog.show();
+    testing::key(dialog.FontChooser, QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape in the font chooser cancels the dialog";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// A modal box runs the event loop, so a second copy's hand-off can arrive while a file command waits for
+// an answer. This presenter hands a file over while the question starting with prefix is up.
+class HandOffDuringQuestion {
+public:
+    HandOffDuringQuestion(std::string prefix, std::function<void()> handOff, std::function<bool()> arrived)
+        : previous_(messages::setMessageBoxPresenter([this](const messages::MessageBoxRequest& r) {
+              if (!fired_ && r.text.rfind(prefix_, 0) == 0) {
+                  fired_ = true;
+                  handOff_();
+                  delivered = waitFor(arrived_, 3000);
+              }
+              return previous_(r);
+          })),
+          prefix_(std::move(prefix)), handOff_(std::move(handOff)), arrived_(std::move(arrived)) {}
+    ~HandOffDuringQuestion() { messages::setMessageBoxPresenter(previous_); }
+    bool delivered = false;
+
+private:
+    messages::MessageBoxPresenter previous_;
+    std::string prefix_;
+    std::function<void()> handOff_;
+    std::function<bool()> arrived_;
+    bool fired_ = false;
+};
+
+TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
+    // Words only as karaoke texts: loading it as ".mid" asks whether to read them the karaoke way.
+    const std::string words = file("words.mid");
+    writeFile(words, songBytes(500000, 0x06));
+    const std::string changed = song("changed.mid");
+    const std::string plain = song("plain.mid");
+    const std::string handed = song("handed.kar");
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    struct Case {
+        const char* question;  // how the box starts
+        std::string before;    // opened and changed first, when set
+        std::string opened;    // what the command opens
+        int answer;
+    } cases[] = {
+        {"This file does not contain lyrics", "", words, IDYES},
+        {"The file ", changed, plain, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        if (!c.before.empty()) {
+            open(c.before);
+            stepRight(window_->TempoSlider);
+        }
+        messages::ScriptedPresenter boxes({c.answer, IDYES});
+        {
+            HandOffDuringQuestion handOff(
+                c.question,
+                [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed)); },
+                [&] { return window_->handOffWaiting() || st().SongPath == handed; });
+            open(c.opened);
+            EXPECT_TRUE(handOff.delivered);
+        }
+        EXPECT_EQ(st().SongPath, c.opened) << "the command finishes first";
+        EXPECT_NE(st().LyricList, nullptr);
+        EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; })) << "then the handed file opens";
+        EXPECT_FALSE(window_->handOffWaiting());
+        EXPECT_EQ(window_->windowTitle(), "Lyrovia - handed.kar");
+        EXPECT_EQ(window_->MRU[0]->data().toString().toStdString(), handed);
+        ASSERT_EQ(boxes.shown().size(), 1u) << "the command asks once, and the handed file asks nothing";
+        if (c.answer == IDYES) {
+            EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
+    // Format 0: one track with a lyric, playing channels 0 and 1, which the split copy spreads over tracks.
+    const unsigned char format0[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,
+                                     1,    0,    96,   'M',  'T',  'r',  'k',  0,    0,    0,    33,
+                                     0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x01, 0xFF, 0x05, 0x02,
+                                     'L',  'a',  0x00, 0x90, 0x3C, 0x64, 0x00, 0x91, 0x40, 0x64, 0x5F,
+                                     0x80, 0x3C, 0x00, 0x00, 0x81, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    const std::string songPart(reinterpret_cast<const char*>(format0), sizeof format0);
+    const std::string path = file("take.pfc");
+    writeFile(path, songPart + std::string("Qxpf\x04\0\0\0RIFF", 12));
+    open(path);
+    ASSERT_TRUE(st().SongLoaded);
+    EXPECT_EQ(st().MidiPartLength, songPart.size()) << "the voice chunk starts behind the file's own song";
+    ASSERT_NE(st().LyricList, nullptr);
+    EXPECT_EQ(window_->FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
+    EXPECT_EQ(st().SongPath, path);
+    EXPECT_EQ(st().WorkingMidiPath, st().SplitCopyPath) << "the song plays from the split copy";
+    const std::string copy = readAll(st().WorkingMidiPath);
+    ASSERT_GT(copy.size(), 14u);
+    EXPECT_EQ(copy[9], 1) << "a format-1 working copy";
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_EQ(boxes_.shown()[0].text.rfind("Since the MIDI file you wish to load contains MIDI events", 0),
+              0u);
+    EXPECT_EQ(boxes_.shown()[0].flags, messages::MB_ICONINFORMATION);
+
+    // A performance file that holds no song leaves nothing loaded, not the file itself to play.
+    const std::string bad = file("bad.pfc");
+    writeFile(bad, "not a song at all");
+    messages::ScriptedPresenter boxes;
+    open(bad);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].flags, messages::MB_OK);
+    EXPECT_FALSE(st().SongLoaded);
+    EXPECT_TRUE(st().WorkingMidiPath.empty());
+    EXPECT_TRUE(st().SplitCopyPath.empty());
+    EXPECT_EQ(window_->windowTitle(), "Lyrovia");
+    EXPECT_FALSE(window_->PlayButton->ownEnabled());
+}
+
+TEST_F(FileCommandsTest, ARecentFileChecksTheTemporarySpaceFirst) {
+    const std::string first = song("first.mid");
+    const std::string second = song("second.mid");
+    open(second);
+    open(first);
+    fs::setFreeSpaceOverride(10);
+    messages::ScriptedPresenter boxes({IDCANCEL});
+    window_->MRU0Click(1);
+    fs::setFreeSpaceOverride(std::nullopt);
+    const bool ended = programTerminating();
+    resetProgramTermination();
+    ASSERT_FALSE(boxes.texts().empty());
+    EXPECT_EQ(boxes.texts()[0].rfind("You do not have enough space free for temporary files.", 0), 0u);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(st().SongPath, first) << "the recent file is not opened";
+}
+
+TEST_F(FileCommandsTest, TheStateCheckOffersTheTempoWhileNoVoiceIsRecorded) {
+    EXPECT_FALSE(window_->TempoSlider->isEnabled()) << "no song at start";
+    EXPECT_TRUE(waitFor([&] { return window_->TempoSlider->isEnabled(); }, 2000));
+    open(song("song.mid"));
+    window_->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return st().Playing; }));
+    window_->TempoSlider->setEnabled(false);
+    EXPECT_TRUE(waitFor([&] { return window_->TempoSlider->isEnabled(); }, 2000)) << "also while playing";
+    window_->StopButtonClick();
 }
 
 TEST(SongSaveLevels, MasterTermAndOffsetsFollowTheTracksChannels) {

@@ -7,6 +7,7 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/recent_files.h"
+#include "app/services/busy_notice.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -79,7 +80,17 @@ TEST_F(PlayerTest, WithoutAnEngineInstancePlayReportsItAndLeavesTheSongStopped) 
     w.Open1Click();
     ASSERT_TRUE(w.state().SongLoaded);
     ASSERT_TRUE(w.PlayButton->ownEnabled());
+    // The busy notice stays on top: the box must not open under it.
+    std::optional<bool> noticeOverTheBox;
+    messages::MessageBoxPresenter scripted =
+        messages::setMessageBoxPresenter([&](const messages::MessageBoxRequest& r) {
+            if (r.text == "Could not initialize playback.") noticeOverTheBox = currentBusyNotice() != nullptr;
+            return scripted(r);
+        });
     w.PlayButtonClick();
+    messages::setMessageBoxPresenter(scripted);
+    EXPECT_EQ(noticeOverTheBox, false);
+    EXPECT_EQ(currentBusyNotice(), nullptr);
     ASSERT_EQ(boxes_.texts().size(), 2u);
     EXPECT_EQ(boxes_.texts()[1], "Could not initialize playback.");
     EXPECT_FALSE(w.state().Playing);
@@ -331,6 +342,30 @@ TEST_F(PlayerTest, ASecondRewindOrForwardWhileTheFirstIsHandledIsIgnored) {
     EXPECT_EQ(gForwards, 1);
     EXPECT_FALSE(w->state().TransportBusy);
     ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
+    engine().zelRewind = gRealRewind;
+    engine().zelFastForward = gRealForward;
+    w->StopButtonClick();
+}
+
+TEST_F(PlayerTest, ARefusedRewindOrForwardLeavesTheLyricsWhereTheSongIs) {
+    auto w = openWindow(kDemo);
+    w->PlayButtonClick();
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->FForwardButton->ownEnabled(); }));
+    // The lyrics stay where the test puts them: on the last line, as near the end of the song.
+    w->ZELTimer.stop();
+    w->LyricBox1->setTickCount(1 << 30);
+    const int line = w->LyricBox1->layout().currentLine();
+    ASSERT_GT(line, 0);
+    gRealRewind = engine().zelRewind;
+    gRealForward = engine().zelFastForward;
+    engine().zelRewind = [](ZEL_HANDLE, std::int32_t) -> ZEL_RESULT { return ZEL_FAILED; };
+    engine().zelFastForward = [](ZEL_HANDLE, std::int32_t) -> ZEL_RESULT { return ZEL_FAILED; };
+    for (TSimpleBmpButton* b : {w->RewindButton, w->FForwardButton}) {
+        testing::click(b);
+        EXPECT_EQ(w->LyricBox1->layout().currentLine(), line);
+        EXPECT_FALSE(w->state().Seeking);
+        EXPECT_FALSE(w->state().TransportBusy);
+    }
     engine().zelRewind = gRealRewind;
     engine().zelFastForward = gRealForward;
     w->StopButtonClick();
