@@ -1,6 +1,8 @@
 #include "engine/src/engine_instance.h"
 #include "platform/messages/trace.h"
 
+#include <algorithm>
+
 using namespace lyrovia;
 
 extern "C" {
@@ -10,10 +12,9 @@ ZEL_RESULT zelGetTime(ZEL_HANDLE handle, int32_t* minutes, int32_t* seconds, int
     if (handle->paused) return ZEL_NOT_PLAYING;
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
-    const music::MusicTime now = perf->time();
-    auto state = perf->segmentStateAt(now);
-    if (!state) return ZEL_OK;
-    const music::MusicTime songPos = now - state->startTime + state->startPoint;
+    SongClock clock;
+    if (!readSongClock(*handle, clock)) return ZEL_OK;
+    const music::MusicTime songPos = clock.position();
 
     std::int64_t total;
     if (handle->timingMode) {
@@ -26,7 +27,8 @@ ZEL_RESULT zelGetTime(ZEL_HANDLE handle, int32_t* minutes, int32_t* seconds, int
         zelGetProgress(handle, &percent);
         total = static_cast<std::int64_t>(percent) * handle->duration / 100;
     } else {
-        total = (perf->musicToReference(now + state->startPoint) - perf->musicToReference(state->startTime)) /
+        total = (perf->musicToReference(clock.now + clock.state->startPoint) -
+                 perf->musicToReference(clock.state->startTime)) /
                 music::kReferencePerSecond;
     }
     if (!minutes || !seconds) return ZEL_INVALID_ARGUMENT;

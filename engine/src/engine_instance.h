@@ -76,5 +76,14 @@ void finishCapture(ZelEngine& engine);
 // The running capture effect, or null.
 DmoBufferEffect* captureEffect(ZelEngine& engine);
 
+// The segment state the song clock reads and the performance's time as that state counts it: a
+// state still waiting for its start time (just after a start or a reposition) is at its start point.
+struct SongClock {
+    std::shared_ptr<const lyrovia::music::SegmentState> state;
+    lyrovia::music::MusicTime now = 0;
+    lyrovia::music::MusicTime position() const { return now - state->startTime + state->startPoint; }
+};
+// False when no segment state is playing.
+bool readSongClock(ZelEngine& engine, SongClock& clock);
 // The song position (music time from the song's start); false when no segment state is playing.
 bool songPosition(ZelEngine& engine, lyrovia::music::MusicTime& position);

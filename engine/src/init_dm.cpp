@@ -4,6 +4,7 @@
 #include "platform/messages/message_box.h"
 #include "platform/messages/trace.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 using namespace lyrovia;
@@ -140,12 +141,19 @@ void cleanUp(ZelEngine& engine) {
     }
 }
 
-bool songPosition(ZelEngine& engine, music::MusicTime& position) {
+bool readSongClock(ZelEngine& engine, SongClock& clock) {
     music::Performance* perf = engine.performance();
     if (!perf) return false;
     const music::MusicTime now = perf->time();
-    auto state = perf->segmentStateAt(now);
-    if (!state) return false;
-    position = now - state->startTime + state->startPoint;
+    clock.state = perf->segmentStateAt(now);
+    if (!clock.state) return false;
+    clock.now = std::max(now, clock.state->startTime);
+    return true;
+}
+
+bool songPosition(ZelEngine& engine, music::MusicTime& position) {
+    SongClock clock;
+    if (!readSongClock(engine, clock)) return false;
+    position = clock.position();
     return true;
 }

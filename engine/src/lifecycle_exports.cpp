@@ -2,10 +2,26 @@
 #include "platform/messages/trace.h"
 #include "platform/music/synth_port.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 using namespace lyrovia;
+
+namespace {
+
+// Whether the segment state of notification `index` was stopped before the caller polled: its abort
+// is among the notifications of the same poll.
+bool abortedLater(const std::vector<music::Notification>& pending, std::size_t index) {
+    return std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(index) + 1, pending.end(),
+                       [&](const music::Notification& n) {
+                           return n.option == music::NotificationOption::SegAbort &&
+                                  n.segmentStateId == pending[index].segmentStateId;
+                       });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -76,10 +92,18 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     if (!handle) return ZEL_FAILED;
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
-    music::Notification n;
-    while (perf->nextNotification(n)) {
+    std::vector<music::Notification> pending;
+    music::Notification next;
+    while (perf->nextNotification(next))
+        pending.push_back(next);
+    for (std::size_t index = 0; index < pending.size(); ++index) {
+        const music::Notification& n = pending[index];
         switch (n.option) {
         case music::NotificationOption::SegStart: {
+            // The device can reach a segment's start just before a stop, a pause or a reposition ends
+            // it, and that start then waits here behind the stop. Reported now it would tell the
+            // player that a song plays which no longer does; the abort that follows says it all.
+            if (abortedLater(pending, index)) break;
             if (handle->firstStartPending) {
                 handle->firstStartPending = false;
                 const music::MusicTime now = perf->time();
@@ -97,8 +121,8 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
             }
             zelSetTempo(handle, handle->tempo);
             std::int16_t table[ZEL_MAX_TRACKS];
-            for (int i = 0; i < ZEL_MAX_TRACKS; ++i)
-                table[i] = handle->volumes[i].load();
+            for (int pch = 0; pch < ZEL_MAX_TRACKS; ++pch)
+                table[pch] = handle->volumes[pch].load();
             zelSetVolume(handle, table);
             zelSetGlobalVolume(handle, handle->masterVolume);
             handle->post(WM_ZEL_STARTED);

@@ -59,6 +59,14 @@ protected:
         out.advanceMs(ms);
         zelProcessMessage(engine);
     }
+    // Queues 4096 frames (about 93 ms) ahead of the output, as the sequencer thread of a real device
+    // does: a segment played now starts only after them.
+    void queueAhead() {
+        lyrovia::music::Performance* perf = engine->performance();
+        ASSERT_NE(perf, nullptr);
+        const auto rendered = static_cast<std::uint64_t>(perf->referenceTime() * 441 / 100000);
+        perf->pump(rendered + 4096);
+    }
     std::vector<std::uint32_t> drain(bool withNotes = false) {
         std::vector<std::uint32_t> ids;
         lyrovia::messages::Message m;

@@ -1,5 +1,7 @@
 #include "engine/tests/engine_fixture.h"
 
+#include <functional>
+
 // The order of the engine's messages on each path, as the main window relies on it.
 TEST_F(EngineTest, MessageOrderOfEveryTransportPath) {
     init();
@@ -133,4 +135,41 @@ TEST_F(EngineTest, AMissingSongPostsNoStartMessages) {
     EXPECT_EQ(drain(), Ids{});
     EXPECT_EQ(play(plainSong("good.mid", 4)), ZEL_OK);
     EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED}));
+}
+
+// The device can reach a segment's start just before the song is stopped, paused or moved; that start
+// then waits behind the stop until the next poll and must not tell the player that the song plays.
+TEST_F(EngineTest, AStartOvertakenByAStopIsNotReported) {
+    const std::string path = plainSong("song.mid", 8);  // four seconds
+    const std::string other = plainSong("other.mid", 8);
+    struct Case {
+        const char* name;
+        std::function<void()> after;
+        Ids messages;
+        ZEL_BOOL playing;
+    };
+    const Case cases[] = {
+        {"stop", [&] { zelStop(engine); }, Ids{WM_ZEL_ABORTED}, 0},
+        {"pause", [&] { zelPause(engine); }, (Ids{WM_ZEL_PAUSED, WM_ZEL_ABORTED}), 0},
+        {"reposition", [&] { zelRewindToRepeat(engine, 0); },
+         (Ids{WM_ZEL_STARTED, WM_ZEL_ABORTED, WM_ZEL_STARTED, WM_ZEL_PLAYING}), 1},
+        {"another song", [&] { play(other); },
+         (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED, WM_ZEL_STARTED, WM_ZEL_PLAYING}), 1},
+        // Not stopped, only polled late: a song that started and ended in between did play.
+        {"end before the poll", [&] { out.advanceMs(4500); },
+         (Ids{WM_ZEL_STARTED, WM_ZEL_PLAYING, WM_ZEL_ENDED}), 0},
+    };
+    for (const Case& c : cases) {
+        if (engine) zelCloseDown(engine);
+        init();
+        ASSERT_EQ(play(path), ZEL_OK);
+        EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED}));
+        out.advanceMs(20);  // the segment has started, but nobody has polled yet
+        c.after();
+        advance(100);
+        EXPECT_EQ(drain(), c.messages) << c.name;
+        ZEL_BOOL playing = -1;
+        zelIsPlaying(engine, &playing);
+        EXPECT_EQ(playing, c.playing) << c.name;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/messages/trace.h"
 
+#include <functional>
+
 TEST_F(EngineTest, PositionProgressLengthAndDuration) {
     init();
     lyrovia::messages::TraceRecorder trace;
@@ -85,4 +87,47 @@ TEST_F(EngineTest, TempoFactorTwoDoublesThePositionRate) {
     advance(1000);
     const int32_t second = position() - first;
     EXPECT_NEAR(second, 2 * first, 20);
+}
+
+// A repositioned song starts only after what the device has queued. A singer's second press in that
+// moment, or right after zelRewindToRepeat's own WM_ZEL_STARTED, must act on the new position.
+TEST_F(EngineTest, ASecondRepositionRightAfterTheFirstActsOnTheNewPosition) {
+    init();
+    ASSERT_EQ(play(plainSong("a.mid", 40)), ZEL_OK);  // 30720 ticks, 20 seconds
+    advance(5000);                                    // a quarter in
+    drain();
+    struct Case {
+        const char* name;
+        std::function<ZEL_RESULT()> move;
+        std::int32_t by;  // from the position before the move; 0: to 6000
+    };
+    const Case cases[] = {
+        {"rewind to repeat", [&] { return zelRewindToRepeat(engine, 6000); }, 0},
+        {"rewind", [&] { return zelRewind(engine, 10); }, -3072},
+        {"fast forward", [&] { return zelFastForward(engine, 10); }, 3072},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = position();
+        const int32_t target = c.by ? before + c.by : 6000;
+        queueAhead();
+        ASSERT_EQ(c.move(), ZEL_OK) << c.name;
+        zelProcessMessage(engine);
+        if (c.by == 0) {
+            EXPECT_EQ(drain(), (Ids{WM_ZEL_STARTED, WM_ZEL_ABORTED}));  // the abort of the state it left
+        }
+
+        ZEL_BOOL playing = 0;
+        EXPECT_EQ(zelIsPlaying(engine, &playing), ZEL_OK);
+        EXPECT_EQ(playing, 1) << c.name;
+        EXPECT_EQ(position(), target) << c.name;
+        int32_t percent = -1;
+        EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_OK) << c.name;
+        EXPECT_EQ(percent, target * 100 / 30720) << c.name;
+
+        EXPECT_EQ(zelRewind(engine, 5), ZEL_OK) << c.name;  // the second press
+        advance(200);
+        drain();
+        EXPECT_GE(position(), target - 1536) << c.name;
+        EXPECT_LT(position(), target - 1536 + 400) << c.name;
+    }
 }

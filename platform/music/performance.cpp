@@ -257,7 +257,10 @@ bool Performance::isPlaying(const Segment* segment) {
 std::shared_ptr<const SegmentState> Performance::segmentStateAt(MusicTime time) {
     std::lock_guard lock(mutex_);
     if (!renderer_ || !primary_ || primary_->stopped) return nullptr;
-    if (time < primary_->startTime || time >= primary_->endTime) return nullptr;
+    // A segment played a moment ago starts after what is already queued for the device; until then
+    // the state it replaced is stopped and nothing else sounds, so the waiting state is the one a
+    // caller means. Without it a song seems to stop for up to the queue's length after every restart.
+    if (time >= primary_->endTime) return nullptr;
     return primary_;
 }
 

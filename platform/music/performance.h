@@ -85,7 +85,8 @@ public:
     // Stops the segment's states (null: everything), at once.
     void stop(const Segment* segment);
     bool isPlaying(const Segment* segment);
-    // The primary segment state sounding at a music time, or null.
+    // The primary segment state sounding at a music time, or about to sound (played, waiting for
+    // its start time), or null. A caller reading a position counts it from the start time.
     std::shared_ptr<const SegmentState> segmentStateAt(MusicTime time);
 
     MusicTime time();

@@ -96,6 +96,27 @@ TEST_F(SteppedPerformance, SegmentNotificationsStartEndAndAbort) {
     EXPECT_FALSE(perf.isPlaying(seg.get()));
 }
 
+// A segment played while the sequencer has queued ahead starts after that queue; meanwhile it is the
+// state at "now" (the one it replaced is stopped), so a position read then finds it.
+TEST_F(SteppedPerformance, ASegmentWaitingForItsStartIsTheStateAtNow) {
+    TrackBuilder t;
+    t.note(0, 0, 60, 100, 96 * 8).end();
+    auto seg = load(smf(0, 96, {t}));
+    ASSERT_TRUE(perf.playSegment(seg, 0));
+    out.advance(4410);
+    perf.pump(4410 + 4096);  // as the device's sequencer does
+    auto waiting = perf.playSegment(seg, 1000);
+    ASSERT_TRUE(waiting);
+    EXPECT_GT(waiting->startTime, perf.time());
+    EXPECT_EQ(perf.segmentStateAt(perf.time()), waiting);
+    EXPECT_EQ(notifications(), (std::vector{NotificationOption::SegStart, NotificationOption::SegAbort}));
+    out.advance(4096 + 512);
+    EXPECT_EQ(notifications(), std::vector{NotificationOption::SegStart});
+    EXPECT_EQ(perf.segmentStateAt(perf.time()), waiting);
+    perf.stop(nullptr);
+    EXPECT_EQ(perf.segmentStateAt(perf.time()), nullptr);
+}
+
 TEST_F(SteppedPerformance, StoppingSilencesTheSong) {
     TrackBuilder t;
     t.note(0, 0, 60, 127, 96 * 16).end();
