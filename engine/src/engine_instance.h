@@ -28,6 +28,7 @@ struct ZelEngine {
     double tempo = 1.0;
     std::int32_t masterVolume = 0;
     bool firstStartPending = false;
+    bool lengthKnown = false;  // the loaded song's length and duration were measured at a start
     lyrovia::music::MusicTime resumePoint = 0;
     std::int64_t duration = 0;
     lyrovia::music::MusicTime length = 0;

@@ -101,6 +101,7 @@ void initDM(ZelEngine& engine) {
     }
     engine.paused = false;
     engine.firstStartPending = true;
+    engine.lengthKnown = false;
     if (!engine.songSegment->play()) {
         stepTrace("InitDM : Failed Play");
         return;

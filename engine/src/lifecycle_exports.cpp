@@ -112,6 +112,7 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
                     messages::trace("Failed to GetSementState Time Estimation");
                 } else {
                     handle->length = state->segment->length;
+                    handle->lengthKnown = true;
                     // The whole song at its own tempo map and the current tempo factor.
                     const auto span = state->segment->referenceSpan(0, handle->length, perf->masterTempo());
                     handle->duration = span / music::kReferencePerSecond;

@@ -26,7 +26,8 @@ ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, c
         if (!e.songSegment) return ZEL_FAILED;
         e.songSegment->setStartPoint(e.resumePoint);
         e.paused = false;
-        e.firstStartPending = false;
+        // A pause before the first poll dropped the song's first start: measure the song on this one.
+        e.firstStartPending = !e.lengthKnown;
         if (!e.songSegment->play()) return ZEL_FAILED;
         e.post(WM_ZEL_STARTED);
         e.post(WM_ZEL_PLAYING);

@@ -131,3 +131,25 @@ TEST_F(EngineTest, ASecondRepositionRightAfterTheFirstActsOnTheNewPosition) {
         EXPECT_LT(position(), target - 1536 + 400) << c.name;
     }
 }
+
+// A pause pressed before the engine was first polled drops the song's first start; the length must still
+// be measured when the song resumes, or progress and rewinding stay dead for the whole song.
+TEST_F(EngineTest, ASongPausedBeforeItsFirstPollIsMeasuredWhenItResumes) {
+    init();
+    // A song measured before must not lend its length to the next one.
+    ASSERT_EQ(play(plainSong("long.mid", 8)), ZEL_OK);
+    advance(200);
+    const std::string path = plainSong("a.mid", 4);
+    ASSERT_EQ(play(path), ZEL_OK);
+    out.advanceMs(20);
+    ASSERT_EQ(zelPause(engine), ZEL_OK);
+    advance(100);
+    ASSERT_EQ(play(path), ZEL_OK);  // resumes
+    advance(200);
+    int32_t length = 0, percent = -1;
+    EXPECT_EQ(zelGetLength(engine, &length), ZEL_OK);
+    EXPECT_EQ(length, 3072);
+    EXPECT_EQ(zelGetProgress(engine, &percent), ZEL_OK);
+    EXPECT_GT(percent, 0);
+    EXPECT_EQ(zelRewind(engine, 10), ZEL_OK);
+}
