@@ -58,6 +58,15 @@ protected:
     void setIni(const char* section, const char* key, const std::string& value) {
         ASSERT_TRUE(ini::writeString(ini(), section, key, value));
     }
+    // A fresh INI with the recording settings given (null: not written).
+    void seedRecordingSettings(const char* buffer, const char* software, const char* monitor,
+                               const char* nonEnglish) {
+        fs::removeFile(ini());
+        if (buffer) setIni("Configuration", kBufferKey, buffer);
+        if (software) setIni("Configuration", "Software", software);
+        if (monitor) setIni("Monitor", "Status", monitor);
+        if (nonEnglish) setIni(kNonEnglish, "Enabled", nonEnglish);
+    }
     std::string iniValue(const char* section, const char* key) {
         return ini::readString(ini(), section, key, "<missing>");
     }
@@ -170,11 +179,7 @@ TEST_F(StartupTest, CreationReadsTheSavedRecordingSettings) {
         {"0", "7", "1", "x", 0, false, true, false},
     };
     for (const Case& c : cases) {
-        fs::removeFile(ini());
-        if (c.buffer) setIni("Configuration", kBufferKey, c.buffer);
-        if (c.software) setIni("Configuration", "Software", c.software);
-        if (c.monitor) setIni("Monitor", "Status", c.monitor);
-        if (c.nonEnglish) setIni(kNonEnglish, "Enabled", c.nonEnglish);
+        seedRecordingSettings(c.buffer, c.software, c.monitor, c.nonEnglish);
         ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
         TQuillon w;
         const MainWindowState& st = w.state();
@@ -198,11 +203,7 @@ TEST_F(StartupTest, CloseWritesTheRecordingSettingsBack) {
         {"0", "1", "1", "0", "0", "1", "1", "0"},
     };
     for (const Case& c : cases) {
-        fs::removeFile(ini());
-        if (c.buffer) setIni("Configuration", kBufferKey, c.buffer);
-        if (c.software) setIni("Configuration", "Software", c.software);
-        if (c.monitor) setIni("Monitor", "Status", c.monitor);
-        if (c.nonEnglish) setIni(kNonEnglish, "Enabled", c.nonEnglish);
+        seedRecordingSettings(c.buffer, c.software, c.monitor, c.nonEnglish);
         ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
         TQuillon w;
         w.show();

@@ -25,8 +25,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 using namespace wavetest;
 using lyrovia::audio::makePcmFormat;
 
-using lyrovia::testing::spawn;
-using lyrovia::testing::stop;
 using lyrovia::testing::waitFor;
 
 namespace {
@@ -91,23 +89,15 @@ TEST_F(SdlDeviceTest, APlayedWaveArrivesAtTheSink) {
     const std::string path = dir_.file("tone.wav");
     writeFile(path, waveBytes(makePcmFormat(rate, 2, 16), samples16(tone)));
     const std::string captured = dir_.file("sink.raw");
-    // A second stream keeps the null sink running in real time from the start.
-    const pid_t keeper = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
-                                "--channels=2", "--device=lyrovia_sink"},
-                               "/dev/zero");
-    const pid_t reader = spawn(
-        {"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=lyrovia_sink.monitor"},
-        nullptr, captured.c_str());
-    ASSERT_GT(keeper, 0);
-    ASSERT_GT(reader, 0);
+    lyrovia::testing::SinkRecorder sink(captured);
+    ASSERT_TRUE(sink.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(AudioPlayFile(window_.handle(), path.c_str()), 1) << ::testing::PrintToString(boxes_.texts());
     runFor([&] { return window_.playClosed > 0; }, std::chrono::seconds(10));
     EXPECT_EQ(window_.playClosed, 1);
     EXPECT_EQ(window_.playDone, int((rate * 4 + 21503) / 21504));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    stop(reader);
-    stop(keeper);
+    sink.finish();
     const Sound s = analyse(readFile(captured), rate, 2);
     EXPECT_NEAR(s.pitch, 440, 5);
     EXPECT_NEAR(s.seconds, 1.0, 0.1);

@@ -20,9 +20,6 @@
 namespace lyrovia::gui {
 namespace {
 
-using lyrovia::testing::spawn;
-using lyrovia::testing::stop;
-
 const std::string kDemo = std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar";
 
 template <typename Pred> bool waitFor(Pred pred, int ms) {
@@ -61,15 +58,8 @@ protected:
 
 TEST_F(PlayerOnSoundServer, TheDemoSongSoundsWithItsSyllablesFollowing) {
     const std::string captured = scratch_.file("sink.raw");
-    // A second stream keeps the null sink running from the start; parec reads what reaches it.
-    const pid_t keeper = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
-                                "--channels=2", "--device=lyrovia_sink"},
-                               "/dev/zero");
-    const pid_t reader = spawn(
-        {"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=lyrovia_sink.monitor"},
-        nullptr, captured.c_str());
-    ASSERT_GT(keeper, 0);
-    ASSERT_GT(reader, 0);
+    lyrovia::testing::SinkRecorder sink(captured);
+    ASSERT_TRUE(sink.started());
 
     {
         TQuillon window;
@@ -98,8 +88,7 @@ TEST_F(PlayerOnSoundServer, TheDemoSongSoundsWithItsSyllablesFollowing) {
         EXPECT_FALSE(window.state().Playing);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop(reader);
-    stop(keeper);
+    sink.finish();
 
     std::ifstream in(captured, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -25,8 +25,6 @@ extern char** environ;
 
 using namespace lyrovia;
 
-using lyrovia::testing::spawn;
-using lyrovia::testing::stop;
 using lyrovia::testing::waitFor;
 
 namespace {
@@ -52,15 +50,8 @@ TEST_F(EngineOnSdl, ASongArrivesAtTheSinkAtItsPitchAndLength) {
     t.event(0, {0xC0, 80}).note(0, 0, 69, 120, 192).end();  // square lead, A 440, one second
     music::testing::writeFile(song, music::testing::smf(0, 96, {t}));
 
-    // A second stream keeps the null sink consuming from the start.
-    const pid_t keeper = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
-                                "--channels=2", "--device=lyrovia_sink"},
-                               "/dev/zero");
-    const pid_t reader = spawn(
-        {"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=lyrovia_sink.monitor"},
-        nullptr, captured.c_str());
-    ASSERT_GT(keeper, 0);
-    ASSERT_GT(reader, 0);
+    lyrovia::testing::SinkRecorder sink(captured);
+    ASSERT_TRUE(sink.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     messages::ScriptedPresenter boxes;
@@ -83,8 +74,7 @@ TEST_F(EngineOnSdl, ASongArrivesAtTheSinkAtItsPitchAndLength) {
     }
     zelCloseDown(engine);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    stop(reader);
-    stop(keeper);
+    sink.finish();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{WM_ZEL_PLAYING, WM_ZEL_STARTED, WM_ZEL_STARTED, WM_ZEL_PLAYING,
                                                WM_ZEL_ENDED}));

@@ -58,6 +58,34 @@ inline void stop(pid_t pid) {
     waitFor(pid);
 }
 
+// Records what reaches the private server's null sink into a raw file (16-bit stereo at 44.1 kHz), with a
+// second stream of silence keeping the sink running in real time from the start.
+class SinkRecorder {
+public:
+    explicit SinkRecorder(const std::string& rawFile) {
+        keeper_ = spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                         "--device=lyrovia_sink"},
+                        "/dev/zero");
+        reader_ = spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                         "--device=lyrovia_sink.monitor"},
+                        nullptr, rawFile.c_str());
+    }
+    ~SinkRecorder() { finish(); }
+    SinkRecorder(const SinkRecorder&) = delete;
+    SinkRecorder& operator=(const SinkRecorder&) = delete;
+
+    bool started() const { return keeper_ > 0 && reader_ > 0; }
+    // Stops recording; the file then holds everything that reached the sink.
+    void finish() {
+        stop(reader_);
+        stop(keeper_);
+        reader_ = keeper_ = -1;
+    }
+
+private:
+    pid_t keeper_ = -1, reader_ = -1;
+};
+
 // The private sound server of the device tests: started when PULSE_SERVER is unset (scripts/test-all
 // starts one for the whole run), with a null sink to play into and a sine source to record from.
 class PrivateSoundServer {
