@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace lyrovia::gui {
 namespace {
 
@@ -87,12 +89,25 @@ int ask(messages::Handle owner, const std::string& text, unsigned flags) {
 ScriptedPrompts::ScriptedPrompts() : previous_(setPromptService(this)) {}
 ScriptedPrompts::~ScriptedPrompts() { setPromptService(previous_); }
 
+namespace {
+// The next scripted answer, if the test queued one.
+template <typename T> std::optional<T> nextAnswer(std::deque<T>& answers) {
+    if (answers.empty()) return std::nullopt;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+// A dialog that reports whether it was confirmed: the answer when one was queued, else cancelled.
+template <typename T> T confirmedAnswer(std::deque<std::optional<T>>& answers, const T& current, bool* ok) {
+    const std::optional<T> answer = nextAnswer(answers).value_or(std::nullopt);
+    if (ok) *ok = answer.has_value();
+    return answer.value_or(current);
+}
+}  // namespace
+
 std::string ScriptedPrompts::openFileName(const std::string& folder, const std::string&) {
     dialogFolders.push_back(folder);
-    if (fileAnswers.empty()) return {};
-    std::string answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return nextAnswer(fileAnswers).value_or(std::string());
 }
 
 PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folder,
@@ -100,41 +115,26 @@ PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folde
                                                         const std::string& filter, int filterIndex) {
     saveDialogs.push_back({folder + fileName, filterIndex});
     saveFilters.push_back(filter);
-    if (saveAnswers.empty()) return {};
-    SaveChoice answer = saveAnswers.front();
-    saveAnswers.pop_front();
+    const std::optional<SaveChoice> queued = nextAnswer(saveAnswers);
+    if (!queued) return {};
+    SaveChoice answer = *queued;
     if (answer.filterIndex == 0) answer.filterIndex = filterIndex;
     return answer;
 }
 
 LyricFontChoice ScriptedPrompts::chooseFont(const LyricFontChoice& current, bool* ok) {
     fontsShown.push_back(current);
-    std::optional<LyricFontChoice> answer;
-    if (!fontAnswers.empty()) {
-        answer = fontAnswers.front();
-        fontAnswers.pop_front();
-    }
-    if (ok) *ok = answer.has_value();
-    return answer.value_or(current);
+    return confirmedAnswer(fontAnswers, current, ok);
 }
 
 QColor ScriptedPrompts::chooseColour(const QColor& current, bool* ok) {
     coloursShown.push_back(current);
-    std::optional<QColor> answer;
-    if (!colourAnswers.empty()) {
-        answer = colourAnswers.front();
-        colourAnswers.pop_front();
-    }
-    if (ok) *ok = answer.has_value();
-    return answer.value_or(current);
+    return confirmedAnswer(colourAnswers, current, ok);
 }
 
 std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string&) {
     folderTitles.push_back(title);
-    if (folderAnswers.empty()) return {};
-    std::string answer = folderAnswers.front();
-    folderAnswers.pop_front();
-    return answer;
+    return nextAnswer(folderAnswers).value_or(std::string());
 }
 
 void ScriptedPrompts::openWebPage(const std::string& url) { webPages.push_back(url); }
