@@ -15,8 +15,9 @@ namespace lyrovia::gui {
 TLyricFontDialog::TLyricFontDialog(const LyricFontChoice& current, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Font");
     FontChooser = new QFontDialog(current.font, this);
-    // Embedded: its own buttons would close it alone, without the colour.
-    FontChooser->setOptions(QFontDialog::NoButtons);
+    // Embedded: its own buttons would close it alone, without the colour. A desktop's native font
+    // dialog cannot be embedded: it would open as a window of its own and leave this one blank.
+    FontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontChooser->setWindowFlags(Qt::Widget);
     // It is still a dialog and takes Escape for itself: that cancels the whole dialog, not just hides it.
     connect(FontChooser, &QDialog::rejected, this, &QDialog::reject);

@@ -383,6 +383,9 @@ void TQuillon::FormCreate() {
     lyricFont.setPointSize(16);
     LyricBox1->setFont(lyricFont);
     ReadFontSettings();
+    // Also before the engine: close writes these back, and a run without an engine must write the
+    // user's values, not defaults.
+    readCreationSettings();
 
     // The engine opens its output device when it is initialised, so the devices come first.
     applySavedDevicePreferences();
@@ -415,7 +418,6 @@ void TQuillon::FormCreate() {
     TempoSlider->setEnabled(false);
     KeySlider->setEnabled(false);
     MasterVolumeSlider->setEnabled(false);
-    readCreationSettings();
     LyricPanel->show();
 }
 

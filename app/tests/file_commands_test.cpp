@@ -483,6 +483,7 @@ TEST_F(FileCommandsTest, TheFontDialogCarriesTheWordsColour) {
     TLyricFontDialog dialog({serif, QColor(Qt::red)});
     EXPECT_FALSE(dialog.FontChooser->isWindow()) << "the font chooser sits inside the dialog";
     EXPECT_TRUE(dialog.FontChooser->testOption(QFontDialog::NoButtons));
+    EXPECT_TRUE(dialog.FontChooser->testOption(QFontDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.choice().font.pointSize(), 30);
     EXPECT_EQ(dialog.choice().colour, QColor(Qt::red));
 

@@ -110,15 +110,18 @@ TEST_F(StartupTest, CreationSlowerThanASecondDoesNotWaitAgain) {
 
 TEST_F(StartupTest, WithoutAnEngineTheSplashStaysAndTheRestOfCreationIsSkipped) {
     engine().zelInit = [](ZEL_WINDOW) -> ZEL_HANDLE { return nullptr; };
+    seedRecordingSettings("8192", "0", "1", "1");
     auto w = std::make_unique<TQuillon>();
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Failed to initialize midi devices"});
     EXPECT_EQ(boxes_.shown()[0].caption, "");
     EXPECT_TRUE(w->state().SplashShowing);
     EXPECT_TRUE(w->findChild<TAboutQuillon*>()->isVisible());
-    // The settings of creation were not read, so close writes no buffer size.
+    // The user's recording settings survive a run without an engine.
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(iniValue("Configuration", kBufferKey), "<missing>");
-    EXPECT_EQ(iniValue("Configuration", "Software"), "1");
+    EXPECT_EQ(iniValue("Configuration", kBufferKey), "8192");
+    EXPECT_EQ(iniValue("Configuration", "Software"), "0");
+    EXPECT_EQ(iniValue("Monitor", "Status"), "1");
+    EXPECT_EQ(iniValue(kNonEnglish, "Enabled"), "1");
 }
 
 TEST_F(StartupTest, TheCaptureEffectIsRegisteredWhileTheWindowLives) {

@@ -63,8 +63,9 @@ ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, c
     e.transposition = static_cast<std::int8_t>(transposition & 0xFF);
 
     if (load) {
-        initDM(e);
-        return ZEL_OK;
+        // A song that did not start is a failure the caller must hear of: its controls wait for a start
+        // message that will never come.
+        return initDM(e) ? ZEL_OK : ZEL_FAILED;
     }
 
     e.paused = false;

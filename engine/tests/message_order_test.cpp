@@ -121,9 +121,9 @@ TEST_F(EngineTest, ResetPausedMakesTheNextPlayStartFromTheTop) {
     EXPECT_LT(position(), 100);
 }
 
-TEST_F(EngineTest, AMissingSongPostsNoStartMessages) {
+TEST_F(EngineTest, AMissingOrCorruptSongFailsAndPostsNoStartMessages) {
     init();
-    EXPECT_EQ(play((dir / "missing.mid").string()), ZEL_OK);
+    EXPECT_EQ(play((dir / "missing.mid").string()), ZEL_FAILED);
     advance(100);
     EXPECT_EQ(drain(), Ids{});
     ZEL_BOOL playing = 1;
@@ -131,7 +131,7 @@ TEST_F(EngineTest, AMissingSongPostsNoStartMessages) {
     EXPECT_EQ(playing, 0);
     // A corrupt file behaves the same; the instance stays usable for the next song.
     lyrovia::music::testing::writeFile((dir / "bad.mid").string(), {'M', 'T', 'h', 'd', 0, 0});
-    EXPECT_EQ(play((dir / "bad.mid").string()), ZEL_OK);
+    EXPECT_EQ(play((dir / "bad.mid").string()), ZEL_FAILED);
     EXPECT_EQ(drain(), Ids{});
     EXPECT_EQ(play(plainSong("good.mid", 4)), ZEL_OK);
     EXPECT_EQ(drain(), (Ids{WM_ZEL_PLAYING, WM_ZEL_STARTED}));
