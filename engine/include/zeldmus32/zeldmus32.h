@@ -76,7 +76,8 @@ ZEL_EXPORT ZEL_RESULT zelSetPlaybackDevice(ZEL_HANDLE handle, const char* descri
 /* Describes the default synth port into `description` (at least 260 bytes). */
 ZEL_EXPORT ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* description, ZEL_BOOL* software);
 
-/* Starts, restarts or resumes a song. Blocks while a new song loads. */
+/* Starts, restarts or resumes a song. Blocks while a new song loads; ZEL_FAILED when it could not be
+ * loaded or started (no output, no such file, an unreadable one). */
 ZEL_EXPORT ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition,
                               const int16_t* volumes, const uint16_t* instruments, double tempo,
                               ZEL_BOOL capture, const char* waveFile);
