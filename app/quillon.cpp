@@ -445,12 +445,16 @@ void TQuillon::closeEvent(QCloseEvent* e) {
     // Nothing here may keep the window from closing once the user has agreed to quit.
     try {
         if (st_.Recording || st_.Playing) {
+            // A second copy's file waits for the answer, rather than opening under the question.
+            FileCommandScope command(*this);
             if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
                                   MB_YESNO | MB_ICONQUESTION) != messages::IDYES) {
                 e->ignore();
                 return;
             }
             StopButtonClick();
+            // The user chose to quit: a file handed over meanwhile is not opened into a closing window.
+            handOffs_.clear();
         }
         DirectMusicMesageTimer.stop();
         ZELTimer.stop();

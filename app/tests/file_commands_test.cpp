@@ -663,6 +663,42 @@ TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
     }
 }
 
+TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheQuitQuestion) {
+    const std::string playing = song("playing.mid");
+    const std::string handed = song("handed.kar");
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    window_->show();
+    // Staying opens the handed file afterwards; quitting opens nothing into the closing window.
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        open(playing);
+        window_->PlayButtonClick();
+        ASSERT_TRUE(waitFor([&] { return st().Playing; }));
+        messages::ScriptedPresenter boxes({answer});
+        bool closed = false;
+        {
+            HandOffDuringQuestion handOff(
+                "Are you sure, you want to quit ?",
+                [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed)); },
+                [&] { return window_->handOffWaiting() || st().SongPath == handed; });
+            closed = window_->close();
+            EXPECT_TRUE(handOff.delivered);
+        }
+        EXPECT_EQ(closed, answer == IDYES);
+        EXPECT_EQ(st().SongPath, playing) << "nothing opens under the question";
+        if (answer == IDNO) {
+            EXPECT_TRUE(st().Playing);
+            EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; })) << "then the handed file opens";
+            window_->StopButtonClick();
+        } else {
+            EXPECT_FALSE(waitFor([&] { return st().SongPath != playing; }, 300));
+            EXPECT_FALSE(window_->handOffWaiting());
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u);
+    }
+}
+
 TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
     // Format 0: one track with a lyric, playing channels 0 and 1, which the split copy spreads over tracks.
     const unsigned char format0[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,
