@@ -253,6 +253,7 @@ private:
     // The layout and size buttons in force when the window manager maximised the window, put back when
     // it restores it.
     LyricsLayout layoutBeforeSystem_ = LyricsLayout::Normal;
+    LyricsLayout layoutBeforeFullScreen_ = LyricsLayout::Normal;
     bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;

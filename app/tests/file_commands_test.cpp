@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -697,6 +698,22 @@ TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheQuitQuestion) {
         }
         ASSERT_EQ(boxes.shown().size(), 1u);
     }
+}
+
+TEST_F(FileCommandsTest, AHandedFileOpensInTheFullScreenTheSingerChose) {
+    const std::string handed = song("handed.kar");
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    window_->show();
+    window_->LargeButtonClick();
+    ASSERT_TRUE(waitFor([&] { return window_->isFullScreen(); }));
+    ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed));
+    ASSERT_TRUE(waitFor([&] { return st().SongPath == handed; }));
+    testing::pause(100);
+    EXPECT_TRUE(window_->isFullScreen());
+    EXPECT_TRUE(st().FullScreen);
+    EXPECT_FALSE(window_->PlayerControls->isVisible());
+    EXPECT_FALSE(window_->File1->menuAction()->isVisible());
 }
 
 TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
