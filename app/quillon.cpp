@@ -76,16 +76,24 @@ TSimpleBmpButton* transportButton(skin::Glyph glyph, const QString& hint, QWidge
 
 }  // namespace
 
-TQuillon::TQuillon(std::string commandLineFile, QWidget* parent)
+TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForHandOffs)
     : QMainWindow(parent), commandLineFile_(std::move(commandLineFile)), iniPath_(settingsIniPath()) {
     setObjectName(instance::kMainWindowClass);
     handle_ = bindObject(this);
+    // Files handed over from here on wait in the window's queue; one that arrives inside a start-up box
+    // opens once the window is built and the command-line file has been loaded.
+    if (listenForHandOffs)
+        handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
+    FileCommandScope starting(*this);
     buildControls();
     buildMenus();
     FormCreate();
 }
 
-TQuillon::~TQuillon() { FormDestroy(); }
+TQuillon::~TQuillon() {
+    handOffListener_.reset();
+    FormDestroy();
+}
 
 void TQuillon::buildControls() {
     setWindowIcon(applicationIcon());

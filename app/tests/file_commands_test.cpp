@@ -7,6 +7,7 @@
 #include "app/quillon.h"
 #include "app/recent_files.h"
 #include "app/services/termination.h"
+#include "app/splash_hold.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -714,6 +715,31 @@ TEST_F(FileCommandsTest, AHandedFileOpensInTheFullScreenTheSingerChose) {
     EXPECT_TRUE(st().FullScreen);
     EXPECT_FALSE(window_->PlayerControls->isVisible());
     EXPECT_FALSE(window_->File1->menuAction()->isVisible());
+}
+
+// A second copy started while this one shows its splash: the splash reads this clock while it is up.
+std::string g_startUpHandOff;
+bool g_handedDuringStart = false;
+std::int64_t handingOffClock() {
+    if (!g_startUpHandOff.empty()) {
+        g_handedDuringStart = instance::handToFirstInstance(instance::kMainWindowClass, g_startUpHandOff);
+        g_startUpHandOff.clear();
+    }
+    return timeOfDayMs();
+}
+
+TEST_F(FileCommandsTest, AFileHandedOverDuringStartUpOpensOnceTheWindowIsUp) {
+    const std::string handed = song("handed.kar");
+    window_.reset();
+    g_startUpHandOff = handed;
+    setSplashClock(handingOffClock);
+    window_ = std::make_unique<TQuillon>(std::string{}, nullptr, true);
+    setSplashClock(nullptr);
+    EXPECT_TRUE(g_handedDuringStart) << "the starting copy already takes files";
+    EXPECT_FALSE(st().SongLoaded) << "nothing opens inside the unfinished window";
+    window_->show();
+    EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; }));
+    EXPECT_EQ(window_->windowTitle(), "Lyrovia - handed.kar");
 }
 
 TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
