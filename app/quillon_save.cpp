@@ -95,7 +95,12 @@ bool appendTail(const std::string& from, std::uint64_t offset, const std::string
 // (a full disk, a working copy gone bad) leaves the old file as it was. A performance keeps its voice:
 // everything behind the old song part follows the new one, whatever its length now.
 template <typename WriteSong>
-bool replaceSongFile(const std::string& target, std::uint64_t keptFrom, WriteSong writeSong) {
+bool replaceSongFile(const std::string& named, std::uint64_t keptFrom, WriteSong writeSong) {
+    // A link keeps pointing at the song: the file it leads to is the one replaced.
+    char* real = ::realpath(named.c_str(), nullptr);
+    if (!real) return false;
+    const std::string target = real;
+    std::free(real);
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
     if (keptFrom > static_cast<std::uint64_t>(old.st_size)) return false;

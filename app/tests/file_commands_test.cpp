@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -398,6 +400,16 @@ TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
     }
     for (const std::string& t : boxes.texts())
         EXPECT_EQ(t.rfind("Since the MIDI file you wish to load", 0), 0u) << t;
+
+    // A song opened through a link is saved into the file the link leads to; the link stays.
+    const std::string real = song("real.mid");
+    const std::string link = file("link.mid");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    open(link);
+    stepRight(window_->TempoSlider);
+    window_->Save1Click();
+    EXPECT_EQ(savedTempo(real), 121);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), real);
 }
 
 TEST_F(FileCommandsTest, ChangesDoNotCarryOverToTheNextSong) {
