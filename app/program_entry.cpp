@@ -77,8 +77,7 @@ int runProgram(const std::string& commandLineFile) {
     if (!checkSoundAndEngine(programFolder())) return 1;
     int code = 0;
     {
-        TQuillon window(commandLineFile);
-        instance::InstanceListener listener(instance::kMainWindowClass, window.handle());
+        TQuillon window(commandLineFile, nullptr, true);
         // A program told to end while its window was being made or first shown never enters the loop.
         if (!programTerminating()) window.show();
         if (!programTerminating()) code = QApplication::exec();

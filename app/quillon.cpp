@@ -76,16 +76,24 @@ TSimpleBmpButton* transportButton(skin::Glyph glyph, const QString& hint, QWidge
 
 }  // namespace
 
-TQuillon::TQuillon(std::string commandLineFile, QWidget* parent)
+TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForHandOffs)
     : QMainWindow(parent), commandLineFile_(std::move(commandLineFile)), iniPath_(settingsIniPath()) {
     setObjectName(instance::kMainWindowClass);
     handle_ = bindObject(this);
+    // Files handed over from here on wait in the window's queue; one that arrives inside a start-up box
+    // opens once the window is built and the command-line file has been loaded.
+    if (listenForHandOffs)
+        handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
+    FileCommandScope starting(*this);
     buildControls();
     buildMenus();
     FormCreate();
 }
 
-TQuillon::~TQuillon() { FormDestroy(); }
+TQuillon::~TQuillon() {
+    handOffListener_.reset();
+    FormDestroy();
+}
 
 void TQuillon::buildControls() {
     setWindowIcon(applicationIcon());
@@ -447,12 +455,16 @@ void TQuillon::closeEvent(QCloseEvent* e) {
     // Nothing here may keep the window from closing once the user has agreed to quit.
     try {
         if (st_.Recording || st_.Playing) {
+            // A second copy's file waits for the answer, rather than opening under the question.
+            FileCommandScope command(*this);
             if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
                                   MB_YESNO | MB_ICONQUESTION) != messages::IDYES) {
                 e->ignore();
                 return;
             }
             StopButtonClick();
+            // The user chose to quit: a file handed over meanwhile is not opened into a closing window.
+            handOffs_.clear();
         }
         DirectMusicMesageTimer.stop();
         ZELTimer.stop();

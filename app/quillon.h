@@ -12,6 +12,7 @@
 #include "app/recent_files.h"
 #include "app/song_save_levels.h"
 #include "app/web_pages.h"
+#include "platform/instance/single_instance.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"
 #include "zeldmus32/zeldmus32.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -88,7 +90,11 @@ class TQuillon : public QMainWindow {
 
 public:
     // commandLineFile: the first command-line parameter (may be empty), loaded at the first show.
-    explicit TQuillon(std::string commandLineFile = {}, QWidget* parent = nullptr);
+    // listenForHandOffs: take files from later copies of the program from the moment the window exists,
+    // so that one handed over while this copy is still starting is not refused (the running program's
+    // window; tests make their own listeners).
+    explicit TQuillon(std::string commandLineFile = {}, QWidget* parent = nullptr,
+                      bool listenForHandOffs = false);
     ~TQuillon() override;
 
     messages::Handle handle() const { return handle_; }
@@ -253,6 +259,8 @@ private:
     // The layout and size buttons in force when the window manager maximised the window, put back when
     // it restores it.
     LyricsLayout layoutBeforeSystem_ = LyricsLayout::Normal;
+    LyricsLayout layoutBeforeFullScreen_ = LyricsLayout::Normal;
+    std::unique_ptr<instance::InstanceListener> handOffListener_;
     bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;

@@ -68,6 +68,8 @@ bool TQuillon::convertToSplitCopy(const std::string& path, int& addedTracks) {
 
 void TQuillon::LoadSong(const std::string& path) {
     FileCommandScope command(*this);
+    // Changes belong to the song they were made to; whatever this file becomes starts unchanged.
+    st_.SongChanged = false;
     ReadFontSettings();
     LyricPanel->show();
     st_.MidiPartLength = 0;
@@ -160,7 +162,11 @@ void TQuillon::LoadSong(const std::string& path) {
 }
 
 bool TQuillon::CloseSong() {
-    if (!st_.SongLoaded) return true;
+    if (!st_.SongLoaded) {
+        // A reload that failed leaves no song, but a slider moved since must not mark the next one.
+        st_.SongChanged = false;
+        return true;
+    }
     FileCommandScope command(*this);
     if (st_.Playing || st_.Paused) {
         StopEngine();

@@ -31,8 +31,10 @@ void TQuillon::openHandedSong() {
     FileCommandScope command(*this);
     const std::string name = handOffs_.front();
     handOffs_.pop_front();
-    // The sender cannot raise our window on every desktop, so we do it ourselves.
-    showNormal();
+    // The sender cannot raise our window on every desktop, so we do it ourselves. Only a minimised window
+    // changes state: a full screen or maximised one stays in the layout the singer chose.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
     StopEngine();

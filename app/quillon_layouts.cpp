@@ -104,7 +104,10 @@ void TQuillon::showLayout(LyricsLayout layout) {
 void TQuillon::enterFullScreen() {
     PlayerControls->hide();
     Panel5->hide();
-    if (!st_.FullScreen) st_.SavedBounds = isMaximized() ? normalGeometry() : geometry();
+    if (!st_.FullScreen) {
+        st_.SavedBounds = isMaximized() ? normalGeometry() : geometry();
+        layoutBeforeFullScreen_ = MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
+    }
     for (QMenu* m : {File1, Lyrics1, Help})
         m->menuAction()->setVisible(false);
     st_.FullScreen = true;
@@ -160,7 +163,18 @@ void TQuillon::changeEvent(QEvent* e) {
         });
         return;
     }
+    // The window manager can end a full screen the singer chose (a keyboard shortcut, a restore button):
+    // the controls and menus hidden for it come back with the layout from before. Its maximise of a full
+    // screen window is its own and changes no layout.
     const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (st_.FullScreen && !st_.MaximizedBySystem && before.testFlag(Qt::WindowFullScreen) && !(now & sized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (st_.FullScreen && !st_.MaximizedBySystem &&
+                !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                showLayout(layoutBeforeFullScreen_);
+        });
+        return;
+    }
     if (st_.MaximizedBySystem && !(now & sized) && (before & sized)) {
         QTimer::singleShot(0, this, [this] {
             if (st_.MaximizedBySystem && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))

@@ -7,9 +7,15 @@
 #include <QAction>
 #include <QString>
 
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace lyrovia::gui {
 namespace {
@@ -45,20 +51,69 @@ std::string readOnlyMessage(const std::string& path) {
            " Save As with a different file name.";
 }
 
-// The extension the chosen filter stands for replaces the typed one, or is added when none was typed.
+// The extension the chosen filter stands for replaces the typed one, or is added when none was typed. A
+// typed one that already is the filter's, in any case, stays as typed: on this system song.mid and
+// song.MID are two files, and the user meant the one named.
 std::string withFilterExtension(const std::string& name, int filterIndex) {
     const std::string ext = filterIndex == kKaraokeFilter ? ".KAR" : ".MID";
+    if (upperExtension(name) == ext) return name;
     return name.substr(0, name.size() - fs::extensionOf(name).size()) + ext;
 }
 
-// Cuts stale bytes of a longer former song off a song file. The saver writes over the file in place so
-// that a performance keeps its recording behind the song; a plain song file has nothing behind it.
-void trimToSongLength(const std::string& path, const std::string& workingCopy) {
-    const auto length = fs::fileSize(workingCopy);
-    if (!length) return;
-    if (::truncate(path.c_str(), static_cast<off_t>(*length)) != 0) {
-        // Not worth a message: the song itself is whole, and readers stop at its last track.
+bool writeAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, data, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data += done;
+        n -= static_cast<std::size_t>(done);
     }
+    return true;
+}
+
+// Appends everything of `from` behind its first `offset` bytes to the file `to`.
+bool appendTail(const std::string& from, std::uint64_t offset, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bool ok = in >= 0 && out >= 0 && ::lseek(in, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    std::vector<char> buffer(ok ? 1 << 16 : 0);
+    while (ok) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = writeAll(out, buffer.data(), static_cast<std::size_t>(got));
+    }
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (in >= 0) ::close(in);
+    return ok;
+}
+
+// The new song is written beside the target and takes its place only once whole, so a save that fails
+// (a full disk, a working copy gone bad) leaves the old file as it was. A performance keeps its voice:
+// everything behind the old song part follows the new one, whatever its length now.
+template <typename WriteSong>
+bool replaceSongFile(const std::string& named, std::uint64_t keptFrom, WriteSong writeSong) {
+    // A link keeps pointing at the song: the file it leads to is the one replaced.
+    char* real = ::realpath(named.c_str(), nullptr);
+    if (!real) return false;
+    const std::string target = real;
+    std::free(real);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    if (keptFrom > static_cast<std::uint64_t>(old.st_size)) return false;
+    std::string temp = fs::folderOf(target) + "." + fs::fileNameOf(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (::close(fd) != 0) ok = false;
+    ok = ok && writeSong(temp);
+    if (ok && keptFrom > 0) ok = appendTail(target, keptFrom, temp);
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -68,12 +123,16 @@ bool TQuillon::SaveSong() {
     if (attributesOf(st_.SongPath) != Attributes::Writable) return false;
     const song::TrackShorts offsets =
         saveVelocityOffsets(st_.MasterVolume, st_.ChannelSettings, song::TrackInfoTable());
-    if (!song::CopyMidiWithChanges(st_.WorkingMidiPath, st_.Tempo, savePrograms(st_.SavedInstrument),
-                                   st_.SongPath, st_.KeyShift, offsets))
-        return false;
-    // The loader takes any extension starting ".pfc" for a performance; those keep their tail.
-    if (upperExtension(st_.SongPath).substr(0, 4) != ".PFC")
-        trimToSongLength(st_.SongPath, st_.WorkingMidiPath);
+    // The loader takes any extension starting ".pfc" for a performance; its voice lies behind the song
+    // part it was loaded with. Without that length the voice could not be found again: nothing is written.
+    const bool performance = upperExtension(st_.SongPath).substr(0, 4) == ".PFC";
+    if (performance && st_.MidiPartLength == 0) return false;
+    const bool saved =
+        replaceSongFile(st_.SongPath, performance ? st_.MidiPartLength : 0, [&](const std::string& temp) {
+            return song::CopyMidiWithChanges(st_.WorkingMidiPath, st_.Tempo,
+                                             savePrograms(st_.SavedInstrument), temp, st_.KeyShift, offsets);
+        });
+    if (!saved) return false;
     st_.SongChanged = false;
     st_.SavedInstrument.fill(255);
     return true;
@@ -139,17 +198,29 @@ void TQuillon::SaveAs1Click() {
         ask(handle_, readOnlyMessage(name), MB_OK);
         return;
     }
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    // Made here when new so that its folder is known to take it; an existing one is left as it is until
+    // the new song has been written whole.
+    const bool existed = fs::fileExists(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     struct stat st {};
     const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (fd >= 0) ::close(fd);
     if (!regular) {
+        if (fd >= 0 && !existed) fs::removeFile(name);
         ask(handle_, "Cannot Create File .", MB_ICONERROR);
         return;
     }
+    const std::string previousPath = st_.SongPath;
+    const bool previousChanged = st_.SongChanged;
     st_.SongChanged = true;
     st_.SongPath = name;
     Save1Click();
+    if (st_.SongLoaded && st_.SongPath == name && st_.SongChanged) {
+        // Not saved: the song is still the one it was, with its own file and its own changes.
+        st_.SongPath = previousPath;
+        st_.SongChanged = previousChanged;
+        if (!existed) fs::removeFile(name);
+    }
 }
 
 void TQuillon::New1Click() {

@@ -7,6 +7,7 @@
 #include "app/quillon.h"
 #include "app/recent_files.h"
 #include "app/services/termination.h"
+#include "app/splash_hold.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -20,12 +21,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -35,6 +39,7 @@ namespace {
 
 using messages::IDCANCEL;
 using messages::IDNO;
+using messages::IDOK;
 using messages::IDYES;
 
 const std::string kSaveFilter = "Midi files (*.mid)|*.MID|Karaoke files (*.kar)|*.KAR";
@@ -110,7 +115,8 @@ TEST_F(FileCommandsTest, SaveAsNamesTheFileAfterTheChosenFilter) {
     } cases[] = {
         {"a.kar", "song.kar", 1, 2, "song.MID"},   {"b.mid", "song", 2, 1, "song.KAR"},
         {"c.pfc", "take.mid", 0, 2, "take.KAR"},   {"d.KAR", "my.song.mid", 0, 2, "my.song.KAR"},
-        {"e.MID", "plain.kar", 0, 1, "plain.MID"},
+        {"e.MID", "plain.kar", 0, 1, "plain.MID"}, {"f.kar", "same.mid", 1, 2, "same.mid"},
+        {"g.mid", "lower.kar", 2, 1, "lower.kar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.songName);
@@ -144,7 +150,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAgainAfterNoOrATooLongName) {
     open(path);
     const std::string longName = file(std::string(255 - file("").size() - 4, 'x'));
     ASSERT_EQ((longName + ".MID").size(), 255u);
-    prompts_.saveAnswers = {{file("taken.mid"), 1}, {longName, 1}};
+    prompts_.saveAnswers = {{file("taken"), 1}, {longName, 1}};
     boxes_.answerNext(IDNO);
     window_->SaveAs1Click();
     EXPECT_EQ(prompts_.saveDialogs.size(), 3u) << "No and the long name each show the dialog again";
@@ -154,11 +160,48 @@ TEST_F(FileCommandsTest, SaveAsAsksAgainAfterNoOrATooLongName) {
     EXPECT_EQ(readAll(taken), "old");
     EXPECT_EQ(st().SongPath, path);
 
-    prompts_.saveAnswers = {{file("taken.mid"), 1}};
+    prompts_.saveAnswers = {{file("taken"), 1}};
     boxes_.answerNext(IDYES);
     window_->SaveAs1Click();
     EXPECT_EQ(savedTempo(taken), 120);
     EXPECT_EQ(st().SongPath, taken);
+
+    // The typed extension in another case is still the filter's: the named file is the one asked about.
+    const std::string lower = file("lower.mid");
+    writeFile(lower, "old");
+    prompts_.saveAnswers = {{lower, 1}};
+    boxes_.answerNext(IDNO);
+    window_->SaveAs1Click();
+    ASSERT_EQ(boxes_.texts().size(), 4u);
+    EXPECT_EQ(boxes_.texts()[3], "File: " + lower + " already exists, Overwrite it?");
+    EXPECT_EQ(readAll(lower), "old");
+    EXPECT_FALSE(fs::fileExists(file("lower.MID")));
+}
+
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldTargetAndTheSongsOwnFile) {
+    const std::string path = song("song.mid");
+    const std::string taken = file("taken.MID");
+    writeFile(taken, "old");
+    open(path);
+    stepRight(window_->TempoSlider);
+    // The working copy gone bad: the saver cannot read a song from it.
+    writeFile(st().WorkingMidiPath, "no song");
+    messages::ScriptedPresenter boxes({IDYES, IDOK});
+    prompts_.saveAnswers = {{taken, 1}};
+    window_->SaveAs1Click();
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[1], "Cannot Save File");
+    EXPECT_EQ(readAll(taken), "old") << "the target is replaced only by a whole song";
+    EXPECT_EQ(st().SongPath, path);
+    EXPECT_TRUE(st().SongChanged);
+    EXPECT_EQ(QDir(QString::fromStdString(file(""))).entryList(QDir::Files | QDir::Hidden).size(), 2u)
+        << "no temporary file is left beside the target";
+
+    // A new name that could not be saved does not stay behind as an empty file.
+    prompts_.saveAnswers = {{file("fresh.mid"), 1}};
+    window_->SaveAs1Click();
+    EXPECT_FALSE(fs::fileExists(file("fresh.mid")));
+    EXPECT_EQ(st().SongPath, path);
 }
 
 TEST_F(FileCommandsTest, SaveAsRefusesReadOnlyAndUncreatableTargets) {
@@ -171,7 +214,7 @@ TEST_F(FileCommandsTest, SaveAsRefusesReadOnlyAndUncreatableTargets) {
         std::string message;
         unsigned icon;
     } cases[] = {
-        {file("locked.mid"),
+        {file("locked"),
          readOnly + " This file exists with read only attribute, please Save As with a different file name.",
          0},
         {file("no/such/folder/new.mid"), "Cannot Create File .", messages::MB_ICONERROR},
@@ -291,43 +334,105 @@ TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheSongOpen) {
     }
 }
 
+// A format-0 song (one track with a lyric, on channels 0 and 1) that the split copy spreads over tracks.
+std::string format0Bytes() {
+    const unsigned char bytes[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,
+                                   1,    0,    96,   'M',  'T',  'r',  'k',  0,    0,    0,    33,
+                                   0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x01, 0xFF, 0x05, 0x02,
+                                   'L',  'a',  0x00, 0x90, 0x3C, 0x64, 0x00, 0x91, 0x40, 0x64, 0x5F,
+                                   0x80, 0x3C, 0x00, 0x00, 0x81, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
-    // A performance's song part is a saved working copy, as the performance save writes it.
-    const std::string plain = song("plain.mid");
-    const std::string workingCopy = file("working.mid");
-    int added = 0;
-    std::string error;
-    song::ConvertMidiFile(plain, workingCopy, added, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const std::string songPart = readAll(workingCopy);
+    // The song part as the saver writes it: the split working copy.
+    auto splitOf = [&](const std::string& songPart) {
+        const std::string source = file("source.mid"), copy = file("copy.mid");
+        writeFile(source, songPart);
+        int added = 0;
+        std::string error;
+        song::ConvertMidiFile(source, copy, added, error);
+        EXPECT_TRUE(error.empty()) << error;
+        const std::string split = readAll(copy);
+        fs::removeFile(source);
+        fs::removeFile(copy);
+        return split;
+    };
+    const std::string format1 = splitOf(songBytes(500000));
+    const std::string split0 = splitOf(format0Bytes());
+    ASSERT_GT(split0.size(), format0Bytes().size()) << "the split song part is longer than the file's";
     const std::string voice = std::string("Qxpf\x04\0\0\0", 8) + "RIFF";
     const std::string junk(40, '\x7F');
     struct Case {
         std::string name, contents;
+        std::size_t songLength;    // of the saved song part
         std::string expectedTail;  // what must follow the saved song
     } cases[] = {
-        {"take.pfc", songPart + voice, voice},
-        {"stale.mid", songPart + junk, ""},
+        {"take.pfc", format1 + voice, format1.size(), voice},
+        {"grown.pfc", format0Bytes() + voice, split0.size(), voice},
+        {"stale.mid", format1 + junk, format1.size(), ""},
     };
+    messages::ScriptedPresenter boxes({IDOK, IDOK, IDOK, IDOK});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = file(c.name);
         writeFile(path, c.contents);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
         open(path);
         ASSERT_TRUE(st().SongLoaded);
         stepRight(window_->TempoSlider);
         window_->Save1Click();
         const std::string saved = readAll(path);
-        ASSERT_EQ(saved.size(), songPart.size() + c.expectedTail.size());
-        EXPECT_EQ(saved.substr(songPart.size()), c.expectedTail);
+        ASSERT_EQ(saved.size(), c.songLength + c.expectedTail.size());
+        EXPECT_EQ(saved.substr(c.songLength), c.expectedTail);
         EXPECT_EQ(savedTempo(path), 121);
-        // Reopened as saved: the new tempo is the song's own.
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << "the saved file keeps its permissions";
+        // Reopened as saved: the new tempo is the song's own, and the voice is found behind the new part.
         EXPECT_TRUE(st().SongLoaded);
         EXPECT_FALSE(st().SongChanged);
         EXPECT_EQ(st().FileTempo, 121);
         EXPECT_EQ(st().SongPath, path);
+        if (!c.expectedTail.empty()) {
+            EXPECT_EQ(st().MidiPartLength, c.songLength);
+        }
     }
-    EXPECT_TRUE(boxes_.texts().empty());
+    for (const std::string& t : boxes.texts())
+        EXPECT_EQ(t.rfind("Since the MIDI file you wish to load", 0), 0u) << t;
+
+    // A song opened through a link is saved into the file the link leads to; the link stays.
+    const std::string real = song("real.mid");
+    const std::string link = file("link.mid");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    open(link);
+    stepRight(window_->TempoSlider);
+    window_->Save1Click();
+    EXPECT_EQ(savedTempo(real), 121);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), real);
+}
+
+TEST_F(FileCommandsTest, ChangesDoNotCarryOverToTheNextSong) {
+    const std::string first = song("first.mid");
+    const std::string second = song("second.mid");
+    open(first);
+    stepRight(window_->TempoSlider);
+    // Saved, but the reload finds no room for its working copy: no song is loaded afterwards.
+    fs::setFreeSpaceOverride(10);
+    messages::ScriptedPresenter boxes({IDCANCEL});
+    window_->Save1Click();
+    fs::setFreeSpaceOverride(std::nullopt);
+    resetProgramTermination();
+    ASSERT_FALSE(st().SongLoaded);
+    EXPECT_EQ(savedTempo(first), 121);
+    window_->TempoSlider->setEnabled(true);
+    stepRight(window_->TempoSlider);
+    const std::size_t asked = boxes.texts().size();
+    open(second);
+    ASSERT_TRUE(st().SongLoaded);
+    EXPECT_FALSE(st().SongChanged) << "the next song starts unchanged";
+    EXPECT_TRUE(window_->CloseSong());
+    EXPECT_EQ(boxes.texts().size(), asked) << "nothing asks about saving";
 }
 
 TEST_F(FileCommandsTest, SaveWithoutChangesWritesNothing) {
@@ -571,6 +676,83 @@ TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
             EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
         }
     }
+}
+
+TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheQuitQuestion) {
+    const std::string playing = song("playing.mid");
+    const std::string handed = song("handed.kar");
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    window_->show();
+    // Staying opens the handed file afterwards; quitting opens nothing into the closing window.
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        open(playing);
+        window_->PlayButtonClick();
+        ASSERT_TRUE(waitFor([&] { return st().Playing; }));
+        messages::ScriptedPresenter boxes({answer});
+        bool closed = false;
+        {
+            HandOffDuringQuestion handOff(
+                "Are you sure, you want to quit ?",
+                [&] { ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed)); },
+                [&] { return window_->handOffWaiting() || st().SongPath == handed; });
+            closed = window_->close();
+            EXPECT_TRUE(handOff.delivered);
+        }
+        EXPECT_EQ(closed, answer == IDYES);
+        EXPECT_EQ(st().SongPath, playing) << "nothing opens under the question";
+        if (answer == IDNO) {
+            EXPECT_TRUE(st().Playing);
+            EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; })) << "then the handed file opens";
+            window_->StopButtonClick();
+        } else {
+            EXPECT_FALSE(waitFor([&] { return st().SongPath != playing; }, 300));
+            EXPECT_FALSE(window_->handOffWaiting());
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u);
+    }
+}
+
+TEST_F(FileCommandsTest, AHandedFileOpensInTheFullScreenTheSingerChose) {
+    const std::string handed = song("handed.kar");
+    instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
+    ASSERT_TRUE(listener.listening());
+    window_->show();
+    window_->LargeButtonClick();
+    ASSERT_TRUE(waitFor([&] { return window_->isFullScreen(); }));
+    ASSERT_TRUE(instance::handToFirstInstance(instance::kMainWindowClass, handed));
+    ASSERT_TRUE(waitFor([&] { return st().SongPath == handed; }));
+    testing::pause(100);
+    EXPECT_TRUE(window_->isFullScreen());
+    EXPECT_TRUE(st().FullScreen);
+    EXPECT_FALSE(window_->PlayerControls->isVisible());
+    EXPECT_FALSE(window_->File1->menuAction()->isVisible());
+}
+
+// A second copy started while this one shows its splash: the splash reads this clock while it is up.
+std::string g_startUpHandOff;
+bool g_handedDuringStart = false;
+std::int64_t handingOffClock() {
+    if (!g_startUpHandOff.empty()) {
+        g_handedDuringStart = instance::handToFirstInstance(instance::kMainWindowClass, g_startUpHandOff);
+        g_startUpHandOff.clear();
+    }
+    return timeOfDayMs();
+}
+
+TEST_F(FileCommandsTest, AFileHandedOverDuringStartUpOpensOnceTheWindowIsUp) {
+    const std::string handed = song("handed.kar");
+    window_.reset();
+    g_startUpHandOff = handed;
+    setSplashClock(handingOffClock);
+    window_ = std::make_unique<TQuillon>(std::string{}, nullptr, true);
+    setSplashClock(nullptr);
+    EXPECT_TRUE(g_handedDuringStart) << "the starting copy already takes files";
+    EXPECT_FALSE(st().SongLoaded) << "nothing opens inside the unfinished window";
+    window_->show();
+    EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; }));
+    EXPECT_EQ(window_->windowTitle(), "Lyrovia - handed.kar");
 }
 
 TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {

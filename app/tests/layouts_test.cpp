@@ -175,6 +175,27 @@ TEST_F(LayoutsTest, AMaximizeInFullScreenIsTheWindowManagersOwn) {
     EXPECT_TRUE(menusShown(*w));
 }
 
+TEST_F(LayoutsTest, AFullScreenTheWindowManagerEndsPutsBackTheLayoutFromBefore) {
+    struct Case {
+        const char* name;
+        bool maximizedFirst;
+        std::array<bool, 3> before;
+    } cases[] = {{"from normal size", false, {false, true, true}},
+                 {"from maximize", true, {true, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = openWindow();
+        if (c.maximizedFirst) w->MediumButtonClick();
+        w->LargeButtonClick();
+        ASSERT_TRUE(waitFor([&] { return w->isFullScreen(); }));
+        w->setWindowState(Qt::WindowNoState);
+        EXPECT_TRUE(waitFor([&] { return !w->state().FullScreen; }));
+        EXPECT_TRUE(menusShown(*w));
+        EXPECT_TRUE(w->PlayerControls->isVisible());
+        EXPECT_EQ(sizeButtons(*w), c.before);
+    }
+}
+
 TEST_F(LayoutsTest, EscapeLeavesTheSystemsFullScreenOnlyWhilePlaying) {
     auto w = openWindow();
     auto escape = [&] {
