@@ -130,14 +130,17 @@ TEST_F(LayoutsTest, FullScreenAndBackRestoresTheBoundsAndTheMenus) {
     EXPECT_TRUE(w->PlayerControls->isVisible());
 }
 
+// The two layouts a full screen can be left back to, with the size buttons each offers.
+struct StartLayout {
+    const char* name;
+    bool maximizedFirst;
+    std::array<bool, 3> before;
+};
+const StartLayout kStartLayouts[] = {{"from normal size", false, {false, true, true}},
+                                     {"from maximize", true, {true, false, true}}};
+
 TEST_F(LayoutsTest, ASystemMaximizeEntersFullScreenAndTheRestorePutsTheButtonsBack) {
-    struct Case {
-        const char* name;
-        bool maximizedFirst;
-        std::array<bool, 3> before;
-    } cases[] = {{"from normal size", false, {false, true, true}},
-                 {"from maximize", true, {true, false, true}}};
-    for (const Case& c : cases) {
+    for (const StartLayout& c : kStartLayouts) {
         SCOPED_TRACE(c.name);
         auto w = openWindow();
         const QRect bounds(20, 20, 820, 460);
@@ -176,13 +179,7 @@ TEST_F(LayoutsTest, AMaximizeInFullScreenIsTheWindowManagersOwn) {
 }
 
 TEST_F(LayoutsTest, AFullScreenTheWindowManagerEndsPutsBackTheLayoutFromBefore) {
-    struct Case {
-        const char* name;
-        bool maximizedFirst;
-        std::array<bool, 3> before;
-    } cases[] = {{"from normal size", false, {false, true, true}},
-                 {"from maximize", true, {true, false, true}}};
-    for (const Case& c : cases) {
+    for (const StartLayout& c : kStartLayouts) {
         SCOPED_TRACE(c.name);
         auto w = openWindow();
         if (c.maximizedFirst) w->MediumButtonClick();
