@@ -1,4 +1,5 @@
 #include "bench/engine/dense_song.h"
+#include "platform/midi/vlq.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,27 +15,17 @@ struct Event {
     std::vector<std::uint8_t> bytes;
 };
 
-void varLen(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    std::uint8_t buf[5];
-    int n = 0;
-    buf[n++] = v & 0x7F;
-    while (v >>= 7)
-        buf[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
-    while (n)
-        out.push_back(buf[--n]);
-}
-
 std::vector<std::uint8_t> track(std::vector<Event> events) {
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.tick < b.tick; });
     std::vector<std::uint8_t> data;
     std::uint32_t last = 0;
     for (const auto& e : events) {
-        varLen(data, e.tick - last);
+        lyrovia::midi::appendVlq(data, e.tick - last);
         last = e.tick;
         data.insert(data.end(), e.bytes.begin(), e.bytes.end());
     }
-    varLen(data, kBeats * kDivision + kDivision - last);
+    lyrovia::midi::appendVlq(data, kBeats * kDivision + kDivision - last);
     data.insert(data.end(), {0xFF, 0x2F, 0x00});
     const auto n = static_cast<std::uint32_t>(data.size());
     std::vector<std::uint8_t> chunk = {'M',

@@ -1,24 +1,15 @@
 #include "engine/src/instrument_segment.h"
+#include "platform/midi/vlq.h"
 
 #include <string>
 
 namespace {
 
-void varLen(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    std::uint8_t buf[5];
-    int n = 0;
-    buf[n++] = v & 0x7F;
-    while (v >>= 7)
-        buf[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
-    while (n)
-        out.push_back(buf[--n]);
-}
-
 void meta(std::vector<std::uint8_t>& track, std::uint8_t type, const std::vector<std::uint8_t>& data) {
     track.push_back(0);  // delta time
     track.push_back(0xFF);
     track.push_back(type);
-    varLen(track, static_cast<std::uint32_t>(data.size()));
+    lyrovia::midi::appendVlq(track, static_cast<std::uint32_t>(data.size()));
     track.insert(track.end(), data.begin(), data.end());
 }
 

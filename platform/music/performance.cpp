@@ -198,12 +198,7 @@ void Performance::stopState(SegmentState& state, bool notify) {
             kept.push_back(off);
             continue;
         }
-        RenderEvent e;
-        e.frame = now;
-        e.type = RenderEventType::NoteOff;
-        e.channel = off.channel;
-        e.data1 = off.key;
-        pushRender(e);
+        pushNoteOff(off, now);
     }
     noteOffs_ = std::move(kept);
     std::make_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
@@ -229,14 +224,8 @@ void Performance::stop(const Segment* segment) {
     if (primary_ && (!segment || primary_->segment.get() == segment)) stopState(*primary_, true);
     if (!segment) {
         const std::uint64_t now = renderer_->framesRendered();
-        for (const auto& off : noteOffs_) {
-            RenderEvent e;
-            e.frame = now;
-            e.type = RenderEventType::NoteOff;
-            e.channel = off.channel;
-            e.data1 = off.key;
-            pushRender(e);
-        }
+        for (const auto& off : noteOffs_)
+            pushNoteOff(off, now);
         noteOffs_.clear();
         outbox_.clear();
         RenderEvent all;
@@ -392,6 +381,15 @@ PMsgPtr Performance::messageFromEvent(const SegmentState& state, const SegmentEv
     // Song events pass the audio path's tools first.
     if (audioPath_) audioPath_->graph().stampPMsg(*m);
     return m;
+}
+
+void Performance::pushNoteOff(const NoteOff& off, std::uint64_t frame) {
+    RenderEvent e;
+    e.frame = frame;
+    e.type = RenderEventType::NoteOff;
+    e.channel = off.channel;
+    e.data1 = off.key;
+    pushRender(e);
 }
 
 bool Performance::pushRender(const RenderEvent& e) { return renderer_ && renderer_->ring().push(e); }
@@ -569,12 +567,7 @@ void Performance::pump(std::uint64_t untilFrame) {
             std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
             const NoteOff off = noteOffs_.back();
             noteOffs_.pop_back();
-            RenderEvent e;
-            e.frame = std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame);
-            e.type = RenderEventType::NoteOff;
-            e.channel = off.channel;
-            e.data1 = off.key;
-            pushRender(e);
+            pushNoteOff(off, std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame));
         }
     }
     queuedUntil_ = std::max(queuedUntil_, until);

@@ -130,6 +130,8 @@ private:
     void runMessage(PMsgPtr message, std::uint64_t nowFrame);
     void output(const PMsg& message, std::uint64_t nowFrame);
     bool pushRender(const struct RenderEvent& e);
+    // Ends a held note at frame.
+    void pushNoteOff(const NoteOff& off, std::uint64_t frame);
     void stopState(SegmentState& state, bool notify);
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
     void sequencerLoop();

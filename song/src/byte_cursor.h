@@ -2,6 +2,8 @@
 // malformed data stops at the end instead of reading past it.
 #pragma once
 
+#include "platform/midi/vlq.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,15 +73,9 @@ private:
 };
 
 // Appends a variable-length quantity (at least one byte, at most four: values are cut to 28 bits).
+// Song data carries at most 28 bits in a quantity.
 inline void appendVlq(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    value &= 0x0FFFFFFF;
-    std::uint8_t bytes[4];
-    int n = 0;
-    bytes[n++] = value & 0x7F;
-    while ((value >>= 7) != 0)
-        bytes[n++] = std::uint8_t(0x80 | (value & 0x7F));
-    while (n > 0)
-        out.push_back(bytes[--n]);
+    midi::appendVlq(out, value & 0x0FFFFFFF);
 }
 
 }  // namespace lyrovia::song

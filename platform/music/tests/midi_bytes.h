@@ -1,6 +1,8 @@
 // Builds small Standard MIDI files in memory for tests.
 #pragma once
 
+#include "platform/midi/vlq.h"
+
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -26,15 +28,7 @@ public:
         return event(length, {std::uint8_t(0x80 | ch), key, 0});
     }
     TrackBuilder& end(std::uint32_t delta = 0) { return event(delta, {0xFF, 0x2F, 0x00}); }
-    void varLen(std::uint32_t v) {
-        std::uint8_t buf[5];
-        int n = 0;
-        buf[n++] = v & 0x7F;
-        while (v >>= 7)
-            buf[n++] = std::uint8_t(0x80 | (v & 0x7F));
-        while (n)
-            data.push_back(buf[--n]);
-    }
+    void varLen(std::uint32_t v) { lyrovia::midi::appendVlq(data, v); }
     std::vector<std::uint8_t> data;
 };
 

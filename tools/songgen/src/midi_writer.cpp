@@ -1,4 +1,5 @@
 #include "midi_writer.h"
+#include "platform/midi/vlq.h"
 
 #include <algorithm>
 #include <string>
@@ -25,7 +26,7 @@ public:
     }
     void meta(std::uint32_t tick, Rank rank, std::uint8_t type, const std::string& data) {
         std::vector<std::uint8_t> bytes{0xFF, type};
-        appendVlq(bytes, std::uint32_t(data.size()));
+        lyrovia::midi::appendVlq(bytes, std::uint32_t(data.size()));
         bytes.insert(bytes.end(), data.begin(), data.end());
         add(tick, rank, std::move(bytes));
     }
@@ -46,11 +47,11 @@ public:
         std::vector<std::uint8_t> data;
         std::uint32_t last = 0;
         for (const auto& event : events_) {
-            appendVlq(data, event.tick - last);
+            lyrovia::midi::appendVlq(data, event.tick - last);
             data.insert(data.end(), event.bytes.begin(), event.bytes.end());
             last = event.tick;
         }
-        appendVlq(data, endTick - last);
+        lyrovia::midi::appendVlq(data, endTick - last);
         data.insert(data.end(), {0xFF, 0x2F, 0x00});
         std::vector<std::uint8_t> out{'M', 'T', 'r', 'k'};
         appendBe32(out, std::uint32_t(data.size()));
@@ -58,15 +59,6 @@ public:
         return out;
     }
 
-    static void appendVlq(std::vector<std::uint8_t>& out, std::uint32_t value) {
-        std::uint8_t groups[5];
-        int n = 0;
-        groups[n++] = value & 0x7F;
-        while ((value >>= 7) != 0)
-            groups[n++] = std::uint8_t(0x80 | (value & 0x7F));
-        while (n > 0)
-            out.push_back(groups[--n]);
-    }
     static void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8)
             out.push_back(std::uint8_t(value >> shift));
