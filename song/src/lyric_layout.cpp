@@ -18,11 +18,14 @@ std::string withoutNuls(const std::string& text) {
     return out;
 }
 
-// A song whose lyrics mark their lines ("/" nodes, a CR closing a line's last syllable) is broken where
-// its marks say; only a song without marks is broken after punctuation as well.
+// A song whose lyrics mark their lines (a "/" closing a syllable or standing alone, a CR closing a line's
+// last syllable) is broken where its marks say; only a song without marks is broken after punctuation
+// as well.
 bool marksItsLines(const TlyricList* first) {
-    for (const TlyricList* n = first; n; n = n->next)
-        if (n->text == "/" || (!n->text.empty() && n->text.back() == '\r')) return true;
+    for (const TlyricList* n = first; n; n = n->next) {
+        const std::size_t end = n->text.find_last_not_of(" \t");
+        if (end != std::string::npos && (n->text[end] == '/' || n->text[end] == '\r')) return true;
+    }
     return false;
 }
 

@@ -111,6 +111,9 @@ TEST(LyricLines, MarkedSongsBreakAtTheirMarksOnly) {
         {"closing carriage returns",
          {{1, "Yes, "}, {2, "no\r"}, {3, "Bye; "}, {4, "now"}},
          {"Yes, no", "Bye; now"}},
+        {"lines closed by a slash, as read from an MP3 file",
+         {{1, "Hello, world/"}, {2, "Bye. Bye/"}},
+         {"Hello, world", "Bye. Bye"}},
         {"no marks", {{1, "Yes, "}, {2, "no"}}, {"Yes, ", "no"}},
     };
     for (const auto& c : cases) {
