@@ -535,7 +535,9 @@ void Performance::pump(std::uint64_t untilFrame) {
             continue;
         }
 
-        // The earliest of: the song's next tempo change, its next event, the next note to switch off.
+        // The earliest of: the song's next tempo change, the next note to switch off, its next event. At
+        // the same time they come in that order: a note that ends where the same key starts again
+        // must end before the new one starts, or the end would cut the new note short.
         double bestTime = 0;
         int best = -1;
         SegmentState* state = primary_ && !primary_->stopped ? primary_.get() : nullptr;
@@ -550,11 +552,11 @@ void Performance::pump(std::uint64_t untilFrame) {
             const double t = state->startTime + (seg->tempoMap[nextTempo_].time - state->startPoint);
             if (t < state->endTime) consider(t, 0);
         }
+        if (!noteOffs_.empty()) consider(noteOffs_.front().time, 2);
         if (seg && nextEvent_ < seg->events.size()) {
             const double t = state->startTime + (seg->events[nextEvent_].time - state->startPoint);
             if (t <= state->endTime) consider(t, 1);
         }
-        if (!noteOffs_.empty()) consider(noteOffs_.front().time, 2);
         if (best < 0 || !due(bestTime)) break;
 
         if (best == 0) {

@@ -20,7 +20,9 @@ enum class RenderEventType : std::uint8_t {
 };
 
 struct RenderEvent {
-    static constexpr int kMaxSysex = 24;
+    // Room for the longest message the synth acts on short of a bulk dump: scale/octave tuning in its
+    // two-byte form (31 bytes unframed).
+    static constexpr int kMaxSysex = 32;
     std::uint64_t frame = 0;
     std::uint32_t segment = 0;  // 0 = not part of a segment
     RenderEventType type = RenderEventType::NoteOn;
