@@ -520,6 +520,16 @@ void Performance::pump(std::uint64_t untilFrame) {
     // A message due exactly at `until` sounds in the next block, not this one.
     auto due = [&](double music) { return timeline_->referenceAt(music) < until; };
 
+    // The frame of a segment's first tick is known once it is queued (a tempo factor set before then
+    // still moves it). The render thread tells the buffer's effects, so a capture starts with the song.
+    if (primary_ && !primary_->stopped && startMarked_ != primary_->id && due(primary_->startTime)) {
+        RenderEvent mark;
+        mark.frame = std::max(frameAt(timeline_->referenceAt(primary_->startTime)), nowFrame);
+        mark.type = RenderEventType::SegmentStart;
+        mark.segment = primary_->id;
+        if (pushRender(mark)) startMarked_ = primary_->id;
+    }
+
     for (int count = 0; count < kMaxMessagesPerPump; ++count) {
         // Leave room for a message and what its tools send.
         if (renderer_->ring().freeSlots() < 64) break;

@@ -151,6 +151,7 @@ private:
     std::uint64_t leadFrames_ = 0;
 
     std::shared_ptr<SegmentState> primary_;
+    std::uint32_t startMarked_ = 0;  // the state whose first tick was handed to the render thread
     std::size_t nextEvent_ = 0;
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;

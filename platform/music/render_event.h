@@ -17,6 +17,7 @@ enum class RenderEventType : std::uint8_t {
     Sysex,            // sysex[0 .. sysexLength), without the F0 and F7 framing
     AllNotesOff,      // channel 0xFF = every channel
     FlushSegment,     // drop every queued event of `segment` not yet applied
+    SegmentStart,     // the first tick of `segment` sounds at this frame; the buffer's effects are told
 };
 
 struct RenderEvent {

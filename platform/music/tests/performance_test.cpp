@@ -244,3 +244,48 @@ TEST_F(SteppedPerformance, ScaleOctaveTuningInBothFormsRetunesTheChannel) {
         EXPECT_NEAR(1200.0 * std::log2(heard / 440.0), 50.0, 15.0) << c.name;
     }
 }
+
+namespace {
+
+// Counts the frames it is given and keeps the absolute frame of the first segment start it is told of.
+struct StartRecorder : BufferEffect {
+    explicit StartRecorder(std::uint64_t firstFrame) : frames(firstFrame) {}
+    void process(std::int16_t*, std::size_t count) override { frames += count; }
+    void segmentStarts(std::size_t at) override {
+        if (startFrame == UINT64_MAX) startFrame = frames + at;
+    }
+    std::uint64_t frames;
+    std::uint64_t startFrame = UINT64_MAX;
+};
+
+}  // namespace
+
+// A segment started while the sequencer has queued ahead sounds later than the moment it was played;
+// the buffer's effects learn the exact frame of its first tick, also when a tempo factor set just
+// after the start moves it.
+TEST_F(SteppedPerformance, EffectsLearnTheFrameOfTheFirstTick) {
+    TrackBuilder t;
+    t.event(0, {0xC0, 80}).note(0, 0, 72, 127, 96).end();
+    auto seg = load(smf(0, 96, {t}));
+    out.advance(4410);
+    perf.pump(4410 + 4096);  // as the device's sequencer does
+    auto recorder = std::make_shared<StartRecorder>(4410);
+    setEffectFactory([&](const std::string&, const lyrovia::audio::PcmFormat&) { return recorder; });
+    ASSERT_TRUE(perf.defaultAudioPath()->buffer().setEffects({"start recorder"}));
+    auto state = perf.playSegment(seg, 0);
+    ASSERT_TRUE(state);
+    perf.setMasterTempo(0.5f);
+    out.setCapture(true);
+    out.advance(44100);
+    out.setCapture(false);
+    const auto expected = static_cast<std::uint64_t>(
+        std::llround(double(perf.musicToReference(state->startTime)) * 44100 / kReferencePerSecond));
+    EXPECT_GE(expected, 4410u + 4096u);
+    EXPECT_EQ(recorder->startFrame, expected);
+    // The song is heard from there (the synth starts voices on its own 64-frame grid).
+    const auto onset = 4410 + firstSoundFrame(out.takeCaptured());
+    EXPECT_GE(onset, expected);
+    EXPECT_LT(onset, expected + 64 + 8);
+    perf.defaultAudioPath()->buffer().setEffects({});
+    setEffectFactory({});
+}
