@@ -392,6 +392,13 @@ void Performance::pushNoteOff(const NoteOff& off, std::uint64_t frame) {
     pushRender(e);
 }
 
+void Performance::popNoteOff(std::uint64_t nowFrame) {
+    std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
+    const NoteOff off = noteOffs_.back();
+    noteOffs_.pop_back();
+    pushNoteOff(off, std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame));
+}
+
 bool Performance::pushRender(const RenderEvent& e) { return renderer_ && renderer_->ring().push(e); }
 
 void Performance::runMessage(PMsgPtr message, std::uint64_t nowFrame) {
@@ -516,7 +523,8 @@ void Performance::pump(std::uint64_t untilFrame) {
     const std::uint64_t nowFrame = renderer_->framesRendered();
     const ReferenceTime until = static_cast<ReferenceTime>(
         std::llround(static_cast<double>(untilFrame) * kReferencePerSecond / sampleRate_));
-    promoteNotifications(timeline_->musicAt(nowRef()));
+    const double nowMusic = timeline_->musicAt(nowRef());
+    promoteNotifications(nowMusic);
     // A message due exactly at `until` sounds in the next block, not this one.
     auto due = [&](double music) { return timeline_->referenceAt(music) < until; };
 
@@ -539,6 +547,15 @@ void Performance::pump(std::uint64_t untilFrame) {
             return due(m->musicTime);
         });
         if (sent != outbox_.end()) {
+            // A note due to end by the time the message sounds ends first, as in the song itself.
+            const double at =
+                std::max(((*sent)->flags & PMSGF_REFTIME) ? timeline_->musicAt((*sent)->referenceTime)
+                                                          : double((*sent)->musicTime),
+                         nowMusic);
+            if (!noteOffs_.empty() && noteOffs_.front().time <= at) {
+                popNoteOff(nowFrame);
+                continue;
+            }
             PMsgPtr m = std::move(*sent);
             outbox_.erase(sent);
             runMessage(std::move(m), nowFrame);
@@ -576,10 +593,7 @@ void Performance::pump(std::uint64_t untilFrame) {
             const SegmentEvent& e = seg->events[nextEvent_++];
             runMessage(messageFromEvent(*state, e, static_cast<MusicTime>(bestTime)), nowFrame);
         } else {
-            std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
-            const NoteOff off = noteOffs_.back();
-            noteOffs_.pop_back();
-            pushNoteOff(off, std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame));
+            popNoteOff(nowFrame);
         }
     }
     queuedUntil_ = std::max(queuedUntil_, until);

@@ -132,6 +132,8 @@ private:
     bool pushRender(const struct RenderEvent& e);
     // Ends a held note at frame.
     void pushNoteOff(const NoteOff& off, std::uint64_t frame);
+    // Ends the held note that is due first, at its frame (at the earliest `nowFrame`).
+    void popNoteOff(std::uint64_t nowFrame);
     void stopState(SegmentState& state, bool notify);
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
     void sequencerLoop();

@@ -289,3 +289,31 @@ TEST_F(SteppedPerformance, EffectsLearnTheFrameOfTheFirstTick) {
     perf.defaultAudioPath()->buffer().setEffects({});
     setEffectFactory({});
 }
+
+// A note sent by a caller (a test note) where the note before it on the same key ends: the end comes
+// first here too, so the second note sounds as long as the first.
+TEST_F(SteppedPerformance, ANoteSentWhereTheSameKeyEndsSoundsInFull) {
+    auto send = [&](std::uint32_t type, std::uint8_t value) {
+        auto m = perf.allocPMsg(type == PMSGT_NOTE ? 80 : 64);
+        m->type = type;
+        m->flags = PMSGF_MUSICTIME;
+        m->musicTime = 0;  // at once
+        m->pchannel = 0;
+        m->instrument = value;
+        m->midiValue = value;
+        m->velocity = 100;
+        m->duration = 768;  // half a second at 120 bpm
+        m->noteFlags = NOTEF_NOTEON;
+        ASSERT_TRUE(perf.sendPMsg(std::move(m)));
+    };
+    send(PMSGT_PATCH, 73);
+    send(PMSGT_NOTE, 60);
+    out.setCapture(true);
+    out.advance(22050);  // up to where the note ends
+    send(PMSGT_NOTE, 60);
+    out.advance(22050);
+    out.setCapture(false);
+    const auto pcm = out.takeCaptured();
+    const auto energies = lyrovia::music::testing::slotEnergies(pcm, 0, 22050, 2);
+    EXPECT_NEAR(energies[1] / energies[0], 1.0, 0.1);
+}
