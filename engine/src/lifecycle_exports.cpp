@@ -92,6 +92,9 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     if (!handle) return ZEL_FAILED;
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
+    // A capture that lost audio ends now, with its song: the abort below takes the capture down and
+    // tells the caller.
+    if (captureLosingAudio(*handle) && handle->songSegment) handle->songSegment->stop();
     std::vector<music::Notification> pending;
     music::Notification next;
     while (perf->nextNotification(next))
@@ -131,8 +134,10 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
             break;
         }
         case music::NotificationOption::SegEnd:
+            // A capture that lost audio at the very end did not complete either.
+            handle->captureFailed = false;
             deactivateSaveAsWave(*handle);
-            handle->post(WM_ZEL_ENDED);
+            handle->post(handle->captureFailed ? WM_ZEL_ABORTED : WM_ZEL_ENDED);
             break;
         case music::NotificationOption::SegAbort:
             deactivateSaveAsWave(*handle);
