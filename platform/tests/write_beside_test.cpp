@@ -32,7 +32,7 @@ bool put(const std::string& path, const std::string& text) {
 }  // namespace
 
 TEST(WriteBeside, ReplacesTheTargetOnlyWhenTheWriteSucceeds) {
-    testing::TempFolder dir;
+    lyrovia::testing::TempFolder dir;
     const std::string target = dir.write("song.mid", std::string("old"));
     EXPECT_FALSE(fs::writeBesideAndRename(target, [](const std::string& temp) {
         return put(temp, "half") && false;  // a writer that fails after writing part of the file
@@ -50,7 +50,7 @@ TEST(WriteBeside, ReplacesTheTargetOnlyWhenTheWriteSucceeds) {
 }
 
 TEST(WriteBeside, AppendsAFilesTailBehindAnOffset) {
-    testing::TempFolder dir;
+    lyrovia::testing::TempFolder dir;
     const std::string from = dir.write("from", std::string("0123456789"));
     const std::string to = dir.write("to", std::string("ab"));
     ASSERT_TRUE(fs::appendFileTail(from, 7, to));
@@ -59,7 +59,7 @@ TEST(WriteBeside, AppendsAFilesTailBehindAnOffset) {
 }
 
 TEST(WriteBeside, MovesAFinishedFileInAndKeepsItWhenItCannot) {
-    testing::TempFolder dir;
+    lyrovia::testing::TempFolder dir;
     const std::string target = dir.write("take.wav", std::string("old take"));
     // A folder that does not exist: the move fails, the finished file stays where it is.
     const std::string whole = dir.write("finished.tmp", std::string("new take"));
@@ -75,7 +75,7 @@ TEST(WriteBeside, MovesAFinishedFileInFromAnotherFileSystem) {
     // /dev/shm is a memory file system: renaming from it into the temporary folder crosses devices.
     struct stat shm {
     }, tmp{};
-    testing::TempFolder dir;
+    lyrovia::testing::TempFolder dir;
     if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
         GTEST_SKIP() << "no second file system here";
     const std::string whole = "/dev/shm/lyrovia-write-beside-" + std::to_string(::getpid());
