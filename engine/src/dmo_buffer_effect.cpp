@@ -2,6 +2,7 @@
 
 #include "platform/com/create_instance.h"
 #include "platform/com/media_type.h"
+#include "platform/core/wave_format.h"
 #include "platform/messages/trace.h"
 
 #include <algorithm>
@@ -22,14 +23,8 @@ std::shared_ptr<DmoBufferEffect> DmoBufferEffect::create(const com::Guid& clsid,
                                                          const audio::PcmFormat& format) {
     com::ComPtr<com::IMediaObject> object;
     if (com::failed(com::createInstance(clsid, com::IID_IMediaObject, object.putVoid()))) return nullptr;
-    com::WaveFormat wave;
-    wave.formatTag = com::WAVE_FORMAT_PCM;
-    wave.channels = format.channels;
-    wave.samplesPerSec = format.sampleRate;
-    wave.avgBytesPerSec = format.bytesPerSecond();
-    wave.blockAlign = static_cast<std::uint16_t>(format.bytesPerFrame());
-    wave.bitsPerSample = format.bitsPerSample;
-    const com::MediaType type = com::audioMediaType(wave);
+    const com::MediaType type =
+        com::audioMediaType(makePcmFormat(format.sampleRate, format.channels, format.bitsPerSample));
     if (com::failed(object->SetInputType(0, &type, 0)) || com::failed(object->SetOutputType(0, &type, 0)) ||
         com::failed(object->AllocateStreamingResources()))
         return nullptr;

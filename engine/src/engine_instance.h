@@ -61,9 +61,6 @@ struct LibraryState {
 };
 LibraryState& library();
 
-// The texts handed to the engine's step trace; that routine writes nothing.
-inline void stepTrace(const char*) {}
-
 // Runs on instance creation and for every new song: builds the performance and starts the song. False
 // when the song did not start (no output, no such song, an unreadable one).
 bool initDM(ZelEngine& engine);

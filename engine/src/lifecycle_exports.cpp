@@ -44,7 +44,7 @@ ZEL_HANDLE zelInit(ZEL_WINDOW window) {
     try {
         initDM(*engine);
     } catch (const std::bad_alloc&) {
-        stepTrace("InitDM : OutOfMemory");
+        // Out of memory while building the performance: the instance stays without one.
     }
     return engine;
 }
@@ -72,10 +72,7 @@ ZEL_RESULT zelSetPlaybackDevice(ZEL_HANDLE, const char* description) {
 
 ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* description, ZEL_BOOL* software) {
     if (!handle || !handle->manager) return ZEL_FAILED;
-    if (!library().musicInterface) {
-        stepTrace("No DirectMusic Interface!!");
-        return ZEL_FAILED;
-    }
+    if (!library().musicInterface) return ZEL_FAILED;
     const auto& wanted = music::defaultPort();
     for (const auto& port : music::listPorts()) {
         if (port.guid != wanted.guid) continue;

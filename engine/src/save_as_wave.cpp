@@ -61,10 +61,7 @@ ZEL_RESULT activateSaveAsWave(ZelEngine& engine) {
     if (engine.captureLink) takeDownLink(engine, false);
     engine.captureFailed = false;
     engine.captureLink.reset(new (std::nothrow) CaptureLink);
-    if (!engine.captureLink) {
-        stepTrace("ActivateSaveAsWave : Low Memory");
-        return ZEL_OUT_OF_MEMORY;
-    }
+    if (!engine.captureLink) return ZEL_OUT_OF_MEMORY;
     CaptureLink& link = *engine.captureLink;
     // Callers waiting for the song's end must not take this one for it.
     engine.post(WM_ZEL_ENDED);
@@ -92,13 +89,7 @@ ZEL_RESULT activateSaveAsWave(ZelEngine& engine) {
         link.buffer->setVolume(kSilentVolume);
     }
 
-    if (!engine.waveFile) {
-        stepTrace("ActivateSaveAsWave : Invalid WaveFile pointer");
-        deactivateSaveAsWave(engine);
-        return ZEL_FAILED;
-    }
-    if (engine.waveFile->empty()) {
-        stepTrace("ActivateSaveAsWave : Invalid WaveFile");
+    if (!engine.waveFile || engine.waveFile->empty()) {
         deactivateSaveAsWave(engine);
         return ZEL_FAILED;
     }

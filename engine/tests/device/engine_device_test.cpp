@@ -8,6 +8,7 @@
 #include "platform/music/soundfont.h"
 #include "platform/music/tests/midi_bytes.h"
 #include "platform/music/tests/reference_render.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <gtest/gtest.h>
 
