@@ -47,7 +47,7 @@ bool findOwnModule() {
 
 }  // namespace
 
-bool initDM(ZelEngine& engine) {
+ZEL_RESULT initDM(ZelEngine& engine) {
     if (engine.manager) {
         // The capture effect lives in the old performance's buffer.
         finishCapture(engine);
@@ -61,7 +61,7 @@ bool initDM(ZelEngine& engine) {
     if (initPerformance(engine) != AudioInit::Ok) {
         stepTrace("InitDM : Failed to Init DirectMusic");
         messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
-        return false;
+        return ZEL_NO_OUTPUT;
     }
     music::Performance& perf = *engine.performance();
     perf.addSegmentNotifications();
@@ -82,7 +82,7 @@ bool initDM(ZelEngine& engine) {
     if (!engine.songSegment || !engine.songSegment->download()) {
         engine.songSegment.reset();
         stepTrace("InitDM : Failed to load file.");
-        return false;
+        return ZEL_FAILED;
     }
 
     if (engine.captureActive) activateSaveAsWave(engine);
@@ -90,21 +90,21 @@ bool initDM(ZelEngine& engine) {
     music::AudioPath* path = perf.defaultAudioPath();
     if (!path) {
         stepTrace("InitDM : GetObjectInPath failed");
-        return false;
+        return ZEL_FAILED;
     }
     engine.tool = std::make_shared<ChannelTool>(&engine);
     perf.insertTool(path->graph(), engine.tool, 0);
 
     if (!engine.songSegment->setRepeats(0)) {
         stepTrace("InitDM : SetRepeats failed");
-        return false;
+        return ZEL_FAILED;
     }
     engine.paused = false;
     engine.firstStartPending = true;
     engine.lengthKnown = false;
     if (!engine.songSegment->play()) {
         stepTrace("InitDM : Failed Play");
-        return false;
+        return ZEL_FAILED;
     }
 
     for (int pch = 0; pch < ZEL_MAX_TRACKS; ++pch) {
@@ -121,7 +121,7 @@ bool initDM(ZelEngine& engine) {
 
     engine.post(WM_ZEL_PLAYING);
     engine.post(WM_ZEL_STARTED);
-    return true;
+    return ZEL_OK;
 }
 
 void cleanUp(ZelEngine& engine) {

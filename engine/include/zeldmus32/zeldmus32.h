@@ -43,6 +43,7 @@ typedef struct ZEL_WAVEFORMAT {
 #define ZEL_INVALID_ARGUMENT 103
 #define ZEL_NOT_PLAYING 104
 #define ZEL_OUT_OF_MEMORY 105
+#define ZEL_NO_OUTPUT 106 /* zelPlay: no sound output could be opened; the engine has told the user */
 #define ZEL_MIX_DONE 107
 #define ZEL_MIX_FAILED 108
 #define ZEL_E_FAIL ((ZEL_RESULT)0x80004005u)
@@ -77,7 +78,8 @@ ZEL_EXPORT ZEL_RESULT zelSetPlaybackDevice(ZEL_HANDLE handle, const char* descri
 ZEL_EXPORT ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* description, ZEL_BOOL* software);
 
 /* Starts, restarts or resumes a song. Blocks while a new song loads; ZEL_FAILED when it could not be
- * loaded or started (no output, no such file, an unreadable one). */
+ * loaded or started (no such file, an unreadable one); ZEL_NO_OUTPUT when no sound output could be
+ * opened, after showing its error box. */
 ZEL_EXPORT ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition,
                               const int16_t* volumes, const uint16_t* instruments, double tempo,
                               ZEL_BOOL capture, const char* waveFile);
