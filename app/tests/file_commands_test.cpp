@@ -16,6 +16,7 @@
 #include "platform/messages/message_box.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
+#include "song/tempo_map.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace lyrovia::gui {
 namespace {
@@ -65,12 +67,10 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 std::string readAll(const std::string& path) { return fs::readFile(path).value_or(""); }
 
-// The tempo the song library reads from a saved file.
+// The tempo the program opens a saved file with (0 when it cannot be read).
 int savedTempo(const std::string& path) {
-    int tempo = 0;
-    std::uint32_t length = 0;
-    song::FreeLyricList(song::ExtractLyrics(path, ".MID", tempo, length));
-    return tempo;
+    const std::optional<song::TempoMap> map = song::ReadTempoMap(path);
+    return map ? song::OpeningTempo(*map) : 0;
 }
 
 using testing::waitFor;
