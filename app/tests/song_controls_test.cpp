@@ -147,7 +147,6 @@ TEST_F(SongControlsTest, ASongSavedAtANewTempoPlaysAsItWasHeard) {
     EXPECT_NEAR(own - savedSong, (1.2 + 1.428572) / 3, 0.08);
 }
 
-ZEL_HANDLE gVolumeEngine = nullptr;
 std::vector<std::vector<std::int16_t>> gVolumeCalls;
 decltype(&::zelSetVolume) gRealSetVolume = nullptr;
 
