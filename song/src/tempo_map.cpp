@@ -14,9 +14,10 @@ std::optional<TempoMap> ReadTempoMap(const std::string& path) {
     if (readSmfHeader(in, header) != HeaderCheck::Ok) return std::nullopt;
     TempoMap map;
     std::vector<std::uint8_t> track;
+    std::vector<OtherChunk> others;  // chunks of other programs hold no tempo
     for (int j = 0; j < header.tracks; ++j) {
         std::uint32_t length = 0;
-        if (readTrackChunk(in, track, length) != TrackCheck::Ok) return std::nullopt;
+        if (readTrackChunk(in, track, length, others) != TrackCheck::Ok) return std::nullopt;
         EventWalker walker(track.data(), track.size());
         TrackEvent event;
         std::uint64_t tick = 0;
