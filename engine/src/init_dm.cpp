@@ -60,7 +60,7 @@ bool initDM(ZelEngine& engine) {
 
     if (initPerformance(engine) != AudioInit::Ok) {
         stepTrace("InitDM : Failed to Init DirectMusic");
-        messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
+        showNoSoundBox(engine);
         return false;
     }
     music::Performance& perf = *engine.performance();
@@ -121,6 +121,25 @@ bool initDM(ZelEngine& engine) {
 
     engine.post(WM_ZEL_PLAYING);
     engine.post(WM_ZEL_STARTED);
+    return true;
+}
+
+void showNoSoundBox(const ZelEngine& engine) {
+    messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
+}
+
+bool handleLostOutput(ZelEngine& engine) {
+    music::Performance* perf = engine.performance();
+    if (!perf || !perf->outputLost()) return false;
+    messages::trace("the output device went away");
+    const bool sounding = engine.songSegment && (engine.paused || engine.songSegment->isPlaying());
+    // The performance would go on in silence for ever: without it the song is over.
+    cleanUp(engine);
+    if (sounding) {
+        // The player resets itself behind the box.
+        engine.post(WM_ZEL_ENDED);
+        showNoSoundBox(engine);
+    }
     return true;
 }
 

@@ -92,6 +92,7 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     if (!handle) return ZEL_FAILED;
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
+    if (handleLostOutput(*handle)) return ZEL_OK;
     std::vector<music::Notification> pending;
     music::Notification next;
     while (perf->nextNotification(next))

@@ -49,6 +49,9 @@ public:
     virtual void stop() = 0;
     // Frames handed over by the callback so far: the stream's sample clock.
     virtual std::uint64_t framesPlayed() const = 0;
+    // True once the device has gone away (unplugged, its sound server ended): nothing the stream plays
+    // is heard any more, however long its callback goes on being called. Any thread; never blocks.
+    virtual bool lost() const { return false; }
 };
 
 class InputStream {
@@ -57,6 +60,8 @@ public:
     virtual PcmFormat format() const = 0;
     virtual void start() = 0;
     virtual void stop() = 0;
+    // True once the device has gone away: nothing more is captured. Any thread; never blocks.
+    virtual bool lost() const { return false; }
 };
 
 // The backend contract: list devices, open streams on them by index (-1 = the preferred device).

@@ -13,7 +13,7 @@ namespace {
 // Every backend must: list its devices (one may be marked preferred); open output and input streams by
 // index or -1 (the preferred device), returning nullptr when it cannot; call a stream's callback only
 // between start() and stop(), and not at all once stop() has returned; feed silence itself while a stream
-// is stopped.
+// is stopped; report a stream whose device went away as lost.
 struct BackendEntry {
     const char* name;
     std::unique_ptr<Backend> (*create)();
