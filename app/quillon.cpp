@@ -448,6 +448,7 @@ void TQuillon::FormShow() {
     }
     readShowSettings();
     selectMicrophone();
+    reportRecoveryCopy();
 }
 
 void TQuillon::closeEvent(QCloseEvent* e) {
