@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <optional>
-
 namespace lyrovia::gui {
 namespace {
 
@@ -85,58 +83,5 @@ PromptService* setPromptService(PromptService* service) {
 int ask(messages::Handle owner, const std::string& text, unsigned flags) {
     return prompts().message(owner, text, kCaption, flags);
 }
-
-ScriptedPrompts::ScriptedPrompts() : previous_(setPromptService(this)) {}
-ScriptedPrompts::~ScriptedPrompts() { setPromptService(previous_); }
-
-namespace {
-// The next scripted answer, if the test queued one.
-template <typename T> std::optional<T> nextAnswer(std::deque<T>& answers) {
-    if (answers.empty()) return std::nullopt;
-    T answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
-}
-// A dialog that reports whether it was confirmed: the answer when one was queued, else cancelled.
-template <typename T> T confirmedAnswer(std::deque<std::optional<T>>& answers, const T& current, bool* ok) {
-    const std::optional<T> answer = nextAnswer(answers).value_or(std::nullopt);
-    if (ok) *ok = answer.has_value();
-    return answer.value_or(current);
-}
-}  // namespace
-
-std::string ScriptedPrompts::openFileName(const std::string& folder, const std::string&) {
-    dialogFolders.push_back(folder);
-    return nextAnswer(fileAnswers).value_or(std::string());
-}
-
-PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folder,
-                                                        const std::string& fileName,
-                                                        const std::string& filter, int filterIndex) {
-    saveDialogs.push_back({folder + fileName, filterIndex});
-    saveFilters.push_back(filter);
-    const std::optional<SaveChoice> queued = nextAnswer(saveAnswers);
-    if (!queued) return {};
-    SaveChoice answer = *queued;
-    if (answer.filterIndex == 0) answer.filterIndex = filterIndex;
-    return answer;
-}
-
-LyricFontChoice ScriptedPrompts::chooseFont(const LyricFontChoice& current, bool* ok) {
-    fontsShown.push_back(current);
-    return confirmedAnswer(fontAnswers, current, ok);
-}
-
-QColor ScriptedPrompts::chooseColour(const QColor& current, bool* ok) {
-    coloursShown.push_back(current);
-    return confirmedAnswer(colourAnswers, current, ok);
-}
-
-std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string&) {
-    folderTitles.push_back(title);
-    return nextAnswer(folderAnswers).value_or(std::string());
-}
-
-void ScriptedPrompts::openWebPage(const std::string& url) { webPages.push_back(url); }
 
 }  // namespace lyrovia::gui

@@ -379,7 +379,7 @@ void TQuillon::FormCreate() {
     showSplash();
     st_.ShownInstrument.fill(255);
     st_.SavedInstrument.fill(255);
-    for (int j = 0; j < 64; ++j)
+    for (int j = 0; j < kChannelTables; ++j)
         st_.EngineVolumes[j] = 60;
     setWindowTitle("Lyrovia");
     initLayouts();

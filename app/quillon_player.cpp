@@ -55,7 +55,7 @@ void TQuillon::PlayButtonClick() {
     PauseButton->setPaused(false);
     TempoSlider->setEnabled(true);
     engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
-    for (int j = 0; j < 64; ++j)
+    for (int j = 0; j < kChannelTables; ++j)
         st_.EngineVolumes[j] = 60;
     const double factor = st_.FileTempo > 0 ? static_cast<double>(st_.Tempo) / st_.FileTempo : 1.0;
     if (!st_.FirstPlayDone) ShowBusyNotice("", fs::fileNameOf(st_.SongPath), this);
@@ -242,7 +242,7 @@ void TQuillon::onStarted() {
     applyTempo();
     engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(st_.KeyShift));
     const int master = masterTerm(st_.MasterVolume);
-    for (int j = 0; j < 64; ++j)
+    for (int j = 0; j < kChannelTables; ++j)
         st_.EngineVolumes[j] = static_cast<std::int16_t>(std::clamp(master + 60, 0, 100));
     engine().zelSetVolume(st_.EngineHandle, st_.EngineVolumes.data());
     setFileCommands(false);
@@ -267,7 +267,7 @@ void TQuillon::onEnded() {
     setTransport(false);
     PauseButton->setPaused(false);
     TempoSlider->setEnabled(true);
-    for (int j = 0; j < 64; ++j)
+    for (int j = 0; j < kChannelTables; ++j)
         st_.ShownInstrument[j] = song::TrackInfoTable()[j].currentProgram;
 }
 

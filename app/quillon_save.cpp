@@ -2,14 +2,13 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 #include "song/midi_file.h"
 
 #include <QAction>
 #include <QString>
 
-#include <cerrno>
 #include <cstdint>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,37 +59,6 @@ std::string withFilterExtension(const std::string& name, int filterIndex) {
     return name.substr(0, name.size() - fs::extensionOf(name).size()) + ext;
 }
 
-bool writeAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t done = ::write(fd, data, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
-// Appends everything of `from` behind its first `offset` bytes to the file `to`.
-bool appendTail(const std::string& from, std::uint64_t offset, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(to.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    bool ok = in >= 0 && out >= 0 && ::lseek(in, static_cast<off_t>(offset), SEEK_SET) >= 0;
-    std::vector<char> buffer(ok ? 1 << 16 : 0);
-    while (ok) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        ok = writeAll(out, buffer.data(), static_cast<std::size_t>(got));
-    }
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    if (in >= 0) ::close(in);
-    return ok;
-}
-
 // The new song is written beside the target and takes its place only once whole, so a save that fails
 // (a full disk, a working copy gone bad) leaves the old file as it was. A performance keeps its voice:
 // everything behind the old song part follows the new one, whatever its length now.
@@ -104,16 +72,12 @@ bool replaceSongFile(const std::string& named, std::uint64_t keptFrom, WriteSong
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
     if (keptFrom > static_cast<std::uint64_t>(old.st_size)) return false;
-    std::string temp = fs::folderOf(target) + "." + fs::fileNameOf(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (::close(fd) != 0) ok = false;
-    ok = ok && writeSong(temp);
-    if (ok && keptFrom > 0) ok = appendTail(target, keptFrom, temp);
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return fs::writeBesideAndRename(
+        target,
+        [&](const std::string& temp) {
+            return writeSong(temp) && (keptFrom == 0 || fs::appendFileTail(target, keptFrom, temp));
+        },
+        old.st_mode);
 }
 
 }  // namespace

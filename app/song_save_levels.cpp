@@ -1,8 +1,13 @@
 #include "app/song_save_levels.h"
 
+#include "zeldmus32/zeldmus32.h"
+
 #include <cmath>
 
 namespace lyrovia::gui {
+
+// A song's track tables and the engine's PChannel tables are indexed alike.
+static_assert(song::kMaxTracks == ZEL_MAX_TRACKS);
 
 int masterTerm(int masterVolume) {
     // 1.28 = 32 / 25; no volume lands on a half, so the rounding direction never matters.

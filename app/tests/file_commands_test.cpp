@@ -14,6 +14,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
 

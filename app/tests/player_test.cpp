@@ -13,6 +13,7 @@
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,9 @@
 #include "app/engine_library.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/tests/support/scripted_prompts.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,11 +5,13 @@
 #include "app/prompt_service.h"
 #include "app/quillon.h"
 #include "app/tests/player_window_fixture.h"
+#include "app/tests/support/scripted_prompts.h"
 #include "app/web_pages.h"
 #include "platform/audio/device_service.h"
 #include "platform/audio/virtual_backend.h"
 #include "platform/instance/single_instance.h"
 #include "platform/registry/registry.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <QObject>
 #include <QTemporaryDir>

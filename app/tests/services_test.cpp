@@ -14,9 +14,12 @@
 #include "app/splash_hold.h"
 #include "app/temp_files.h"
 #include "app/tests/gui_test_support.h"
+#include "app/tests/support/scripted_prompts.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 #include "platform/messages/message_box.h"
 #include "platform/registry/registry.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "platform/tests/test_env.h"
 
 #include <QDesktopServices>

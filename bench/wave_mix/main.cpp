@@ -2,6 +2,8 @@
 // AudioMixFiles and by `sox -m -v1 a -v1 b out`, timed in one run, with a check that both outputs hold
 // the same samples.
 #include "platform/audio/wave_file_reader.h"
+#include "platform/core/little_endian.h"
+#include "platform/core/wave_format.h"
 #include "wave/include/zelwave/zelwave.h"
 
 #include <spawn.h>
@@ -21,13 +23,10 @@ extern char** environ;
 
 namespace {
 
-void put16(std::ofstream& out, std::uint16_t v) {
-    const char b[2] = {char(v & 0xFF), char(v >> 8)};
-    out.write(b, 2);
-}
 void put32(std::ofstream& out, std::uint32_t v) {
-    put16(out, std::uint16_t(v));
-    put16(out, std::uint16_t(v >> 16));
+    std::uint8_t b[4];
+    lyrovia::writeLe32(b, v);
+    out.write(reinterpret_cast<const char*>(b), 4);
 }
 
 // A loud chord with noise, so that the mix saturates now and then.
@@ -37,13 +36,9 @@ void writeTestWave(const std::string& path, int seconds, double baseHz, unsigned
     out.write("RIFF", 4);
     put32(out, 36 + bytes);
     out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, rate);
-    put32(out, rate * 4);
-    put16(out, 4);
-    put16(out, 16);
+    put32(out, lyrovia::WaveFormat::kPcmSize);
+    const auto format = lyrovia::makePcmFormat(rate, 2, 16).toBytes();
+    out.write(reinterpret_cast<const char*>(format.data()), lyrovia::WaveFormat::kPcmSize);
     out.write("data", 4);
     put32(out, bytes);
     std::vector<char> block;
@@ -56,9 +51,9 @@ void writeTestWave(const std::string& path, int seconds, double baseHz, unsigned
                                       6000 * std::sin(2 * M_PI * baseHz * 1.5 * t) + noise));
         const int r = int(std::lround(14000 * std::sin(2 * M_PI * baseHz * 1.25 * t) + noise));
         for (int v : {l, r}) {
-            const auto u = std::uint16_t(std::int16_t(std::max(-32768, std::min(32767, v))));
-            block.push_back(char(u & 0xFF));
-            block.push_back(char(u >> 8));
+            std::uint8_t sample[2];
+            lyrovia::writeSample16(sample, std::int16_t(std::max(-32768, std::min(32767, v))));
+            block.insert(block.end(), sample, sample + 2);
         }
         if (block.size() >= 65536) {
             out.write(block.data(), std::streamsize(block.size()));

@@ -2,6 +2,7 @@
 
 #include "capture/src/effect_types.h"
 #include "platform/com/task_memory.h"
+#include "platform/core/little_endian.h"
 #include "platform/messages/trace.h"
 
 #include <algorithm>
@@ -31,15 +32,6 @@ MediaParamState makeParams() {
     std::strcpy(p.unitText, "units");
     std::strcpy(p.label, "Param1");
     return MediaParamState({p}, {GUID_TIME_REFERENCE});
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(v >> (8 * i));
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
 }
 
 }  // namespace
@@ -460,7 +452,7 @@ HResult CaptureEffect::Load(IStream* stream) {
     HResult hr = stream->Read(bytes, kCaptureParamsSize, &read);
     if (failed(hr) || read < kCaptureParamsSize) return E_FAIL;
     CaptureParams block;
-    block.reserved = le32(bytes);
+    block.reserved = readLe32(bytes);
     std::memcpy(block.fileName, bytes + 4, sizeof block.fileName);
     SetAllParameters(&block);
     dirty_ = false;
@@ -472,7 +464,7 @@ HResult CaptureEffect::Save(IStream* stream, bool clearDirty) {
     CaptureParams block;
     GetAllParameters(&block);
     std::uint8_t bytes[kCaptureParamsSize];
-    putLe32(bytes, block.reserved);
+    writeLe32(bytes, block.reserved);
     std::memcpy(bytes + 4, block.fileName, sizeof block.fileName);
     std::uint32_t written = 0;
     HResult hr = stream->Write(bytes, kCaptureParamsSize, &written);

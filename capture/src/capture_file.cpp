@@ -1,5 +1,6 @@
 #include "capture/src/capture_file.h"
 
+#include "platform/core/little_endian.h"
 #include "platform/messages/trace.h"
 
 #include <cstdio>
@@ -14,11 +15,6 @@ constexpr riff::FourCC kWave = makeFourCC('W', 'A', 'V', 'E');
 constexpr riff::FourCC kFmt = makeFourCC('f', 'm', 't', ' ');
 constexpr riff::FourCC kFact = makeFourCC('f', 'a', 'c', 't');
 constexpr riff::FourCC kData = makeFourCC('d', 'a', 't', 'a');
-
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(v >> (8 * i));
-}
 }  // namespace
 
 bool CaptureFile::writeHeader(const com::WaveFormat& format) {
@@ -36,7 +32,7 @@ bool CaptureFile::writeHeader(const com::WaveFormat& format) {
     riff::ChunkInfo fact;
     fact.id = kFact;
     std::uint8_t unknown[4];
-    putLe32(unknown, 0xFFFFFFFF);
+    writeLe32(unknown, 0xFFFFFFFF);
     return file_.createChunk(fact) && file_.write(unknown, 4) == 4 && file_.ascend(fact);
 }
 
@@ -94,7 +90,7 @@ void CaptureFile::close() {
         riff::ChunkInfo fact;
         fact.id = kFact;
         std::uint8_t count[4];
-        putLe32(count, std::uint32_t(bytes_));
+        writeLe32(count, std::uint32_t(bytes_));
         ok = file_.seek(0, SEEK_SET) == 0 && file_.descend(riff, nullptr, riff::FindRiff) &&
              file_.descend(fact, &riff, riff::FindChunk) && file_.write(count, 4) == 4 &&
              file_.ascend(fact) && file_.ascend(riff);

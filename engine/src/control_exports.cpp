@@ -44,7 +44,7 @@ ZEL_RESULT zelSetTransposition(ZEL_HANDLE handle, int16_t semitones) {
         auto m = immediateMessage(*perf, music::PMSGT_TRANSPOSE, pch);
         m->transposition = semitones;
         m->mergeIndex = 0;
-        if (!perf->sendPMsg(std::move(m))) stepTrace("Transposition failed");
+        perf->sendPMsg(std::move(m));
     }
     return ZEL_OK;
 }

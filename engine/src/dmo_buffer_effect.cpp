@@ -2,6 +2,7 @@
 
 #include "platform/com/create_instance.h"
 #include "platform/com/media_type.h"
+#include "platform/core/wave_format.h"
 #include "platform/messages/trace.h"
 
 #include <algorithm>
@@ -15,46 +16,80 @@ namespace {
 constexpr std::size_t kRingTarget = 1u << 20;
 constexpr std::size_t kChunkBytes = 16384;
 constexpr auto kWriterPause = std::chrono::milliseconds(5);
+constexpr auto kRenderPause = std::chrono::milliseconds(1);
 }  // namespace
 
 std::shared_ptr<DmoBufferEffect> DmoBufferEffect::create(const com::Guid& clsid,
                                                          const audio::PcmFormat& format) {
     com::ComPtr<com::IMediaObject> object;
     if (com::failed(com::createInstance(clsid, com::IID_IMediaObject, object.putVoid()))) return nullptr;
-    com::WaveFormat wave;
-    wave.formatTag = com::WAVE_FORMAT_PCM;
-    wave.channels = format.channels;
-    wave.samplesPerSec = format.sampleRate;
-    wave.avgBytesPerSec = format.bytesPerSecond();
-    wave.blockAlign = static_cast<std::uint16_t>(format.bytesPerFrame());
-    wave.bitsPerSample = format.bitsPerSample;
-    const com::MediaType type = com::audioMediaType(wave);
+    const com::MediaType type =
+        com::audioMediaType(makePcmFormat(format.sampleRate, format.channels, format.bitsPerSample));
     if (com::failed(object->SetInputType(0, &type, 0)) || com::failed(object->SetOutputType(0, &type, 0)) ||
         com::failed(object->AllocateStreamingResources()))
         return nullptr;
     com::ComPtr<com::IMediaObjectInPlace> inPlace;
     if (com::failed(object->QueryInterface(com::IID_IMediaObjectInPlace, inPlace.putVoid()))) return nullptr;
-    return std::shared_ptr<DmoBufferEffect>(new DmoBufferEffect(std::move(inPlace), format.bytesPerFrame()));
+    return wrap(std::move(inPlace), format.bytesPerFrame());
 }
 
-DmoBufferEffect::DmoBufferEffect(com::ComPtr<com::IMediaObjectInPlace> object, std::uint32_t frameBytes)
-    : object_(std::move(object)), frameBytes_(std::max<std::uint32_t>(frameBytes, 1)),
+std::shared_ptr<DmoBufferEffect> DmoBufferEffect::wrap(com::ComPtr<com::IMediaObjectInPlace> object,
+                                                       std::uint32_t frameBytes,
+                                                       std::chrono::milliseconds patience) {
+    return std::shared_ptr<DmoBufferEffect>(new DmoBufferEffect(std::move(object), frameBytes, patience));
+}
+
+DmoBufferEffect::DmoBufferEffect(com::ComPtr<com::IMediaObjectInPlace> object, std::uint32_t frameBytes,
+                                 std::chrono::milliseconds patience)
+    : object_(std::move(object)), frameBytes_(std::max<std::uint32_t>(frameBytes, 1)), patience_(patience),
       ring_(kRingTarget / frameBytes_ * frameBytes_), chunk_(kChunkBytes / frameBytes_ * frameBytes_) {
     writer_ = std::thread([this] { writerLoop(); });
 }
 
 DmoBufferEffect::~DmoBufferEffect() { finish(); }
 
-void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
-    const std::size_t bytes = frames * frameBytes_;
-    const std::uint64_t head = head_.load(std::memory_order_relaxed);
-    const std::uint64_t tail = tail_.load(std::memory_order_acquire);
-    if (stop_.load(std::memory_order_relaxed)) return;
-    if (bytes > ring_.size() - (head - tail)) {
-        lostFrames_.fetch_add(frames, std::memory_order_relaxed);
-        return;
+void DmoBufferEffect::segmentStarts(std::size_t frameInBlock) {
+    if (started_) return;
+    started_ = true;
+    skipFrames_ = frameInBlock;
+}
+
+void DmoBufferEffect::fail(std::size_t frames) {
+    lostFrames_.fetch_add(frames, std::memory_order_relaxed);
+    failed_.store(true, std::memory_order_release);
+}
+
+bool DmoBufferEffect::waitForRoom(std::size_t bytes) {
+    auto room = [&] {
+        return ring_.size() - (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire));
+    };
+    if (room() >= bytes) return true;
+    if (bytes > ring_.size()) {
+        fail(bytes / frameBytes_);
+        return false;
     }
-    const auto* from = reinterpret_cast<const std::uint8_t*>(samples);
+    // Neither a lock nor an allocation: the clock is read through the vDSO and the sleep is a plain
+    // system call.
+    const auto giveUp = std::chrono::steady_clock::now() + patience_;
+    while (room() < bytes) {
+        if (stop_.load(std::memory_order_acquire)) return false;  // the owner ends the capture here
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            fail(bytes / frameBytes_);
+            return false;
+        }
+        std::this_thread::sleep_for(kRenderPause);
+    }
+    return true;
+}
+
+void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
+    if (!started_ || stop_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return;
+    const std::size_t skip = std::min(skipFrames_, frames);
+    skipFrames_ = 0;
+    const std::size_t bytes = (frames - skip) * frameBytes_;
+    if (bytes == 0 || !waitForRoom(bytes)) return;
+    const std::uint64_t head = head_.load(std::memory_order_relaxed);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(samples) + skip * frameBytes_;
     const std::size_t at = head % ring_.size();
     const std::size_t first = std::min(bytes, ring_.size() - at);
     std::memcpy(ring_.data() + at, from, first);
@@ -74,7 +109,11 @@ bool DmoBufferEffect::handOver() {
         std::memcpy(chunk_.data(), ring_.data() + at, first);
         std::memcpy(chunk_.data() + first, ring_.data(), n - first);
         tail_.store(tail + n, std::memory_order_release);
-        object_->Process(static_cast<std::uint32_t>(n), chunk_.data(), 0, com::DMO_INPLACE_NORMAL);
+        // Anything but S_OK: the object did not keep the block (a capture effect whose file cannot be
+        // created or written).
+        if (!failed() && object_->Process(static_cast<std::uint32_t>(n), chunk_.data(), 0,
+                                          com::DMO_INPLACE_NORMAL) != com::S_OK)
+            fail(n / frameBytes_);
         any = true;
     }
 }
@@ -108,6 +147,6 @@ void DmoBufferEffect::finish() {
     object.reset();
     object_.reset();
     if (const std::uint64_t lost = lostFrames())
-        messages::tracef("Capture effect: %llu frames lost, its writer fell behind",
+        messages::tracef("Capture effect: %llu frames lost, the capture failed",
                          static_cast<unsigned long long>(lost));
 }

@@ -38,6 +38,7 @@ struct ZelEngine {
     std::optional<std::string> waveFile;
     std::atomic<bool> captureActive{false};
     std::unique_ptr<CaptureLink> captureLink;  // while a capture runs
+    bool captureFailed = false;                // the last capture lost audio; its file was removed
 
     ZelEngine();
     ~ZelEngine();
@@ -60,9 +61,6 @@ struct LibraryState {
 };
 LibraryState& library();
 
-// The texts handed to the engine's step trace; that routine writes nothing.
-inline void stepTrace(const char*) {}
-
 // Runs on instance creation and for every new song: builds the performance and starts the song. False
 // when the song did not start (no output, no such song, an unreadable one).
 bool initDM(ZelEngine& engine);
@@ -83,6 +81,8 @@ ZEL_RESULT deactivateSaveAsWave(ZelEngine& engine);
 void finishCapture(ZelEngine& engine);
 // The running capture effect, or null.
 DmoBufferEffect* captureEffect(ZelEngine& engine);
+// The running capture has lost audio: it can only end with an error.
+bool captureLosingAudio(ZelEngine& engine);
 
 // The segment state the song clock reads and the performance's time as that state counts it: a
 // state still waiting for its start time (just after a start or a reposition) is at its start point.

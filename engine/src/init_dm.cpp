@@ -59,7 +59,6 @@ bool initDM(ZelEngine& engine) {
     engine.manager = std::make_unique<MusicManager>();
 
     if (initPerformance(engine) != AudioInit::Ok) {
-        stepTrace("InitDM : Failed to Init DirectMusic");
         showNoSoundBox(engine);
         return false;
     }
@@ -68,44 +67,32 @@ bool initDM(ZelEngine& engine) {
 
     engine.instrumentSegment.reset();
     LoadStatus status;
+    // Without the instrument segment the song still loads and plays.
     if (!findOwnModule()) {
         messages::trace("Module is not ready for SaveAsWave##");
-        stepTrace("Failed to load the resource.");
     } else if ((engine.instrumentSegment =
                     MusicSegment::fromMemory(perf, instrumentSegmentResource(), status))) {
         engine.instrumentSegment->download();
-    } else {
-        stepTrace("Failed to load the resource.");
     }
 
     engine.songSegment = MusicSegment::fromFile(perf, engine.songFile.value_or(""), status);
     if (!engine.songSegment || !engine.songSegment->download()) {
         engine.songSegment.reset();
-        stepTrace("InitDM : Failed to load file.");
         return false;
     }
 
     if (engine.captureActive) activateSaveAsWave(engine);
 
     music::AudioPath* path = perf.defaultAudioPath();
-    if (!path) {
-        stepTrace("InitDM : GetObjectInPath failed");
-        return false;
-    }
+    if (!path) return false;
     engine.tool = std::make_shared<ChannelTool>(&engine);
     perf.insertTool(path->graph(), engine.tool, 0);
 
-    if (!engine.songSegment->setRepeats(0)) {
-        stepTrace("InitDM : SetRepeats failed");
-        return false;
-    }
+    if (!engine.songSegment->setRepeats(0)) return false;
     engine.paused = false;
     engine.firstStartPending = true;
     engine.lengthKnown = false;
-    if (!engine.songSegment->play()) {
-        stepTrace("InitDM : Failed Play");
-        return false;
-    }
+    if (!engine.songSegment->play()) return false;
 
     for (int pch = 0; pch < ZEL_MAX_TRACKS; ++pch) {
         const std::uint16_t entry = engine.instruments[pch].load();

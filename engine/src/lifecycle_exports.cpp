@@ -44,7 +44,7 @@ ZEL_HANDLE zelInit(ZEL_WINDOW window) {
     try {
         initDM(*engine);
     } catch (const std::bad_alloc&) {
-        stepTrace("InitDM : OutOfMemory");
+        // Out of memory while building the performance: the instance stays without one.
     }
     return engine;
 }
@@ -72,10 +72,7 @@ ZEL_RESULT zelSetPlaybackDevice(ZEL_HANDLE, const char* description) {
 
 ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* description, ZEL_BOOL* software) {
     if (!handle || !handle->manager) return ZEL_FAILED;
-    if (!library().musicInterface) {
-        stepTrace("No DirectMusic Interface!!");
-        return ZEL_FAILED;
-    }
+    if (!library().musicInterface) return ZEL_FAILED;
     const auto& wanted = music::defaultPort();
     for (const auto& port : music::listPorts()) {
         if (port.guid != wanted.guid) continue;
@@ -93,6 +90,9 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
     if (handleLostOutput(*handle)) return ZEL_OK;
+    // A capture that lost audio ends now, with its song: the abort below takes the capture down and
+    // tells the caller.
+    if (captureLosingAudio(*handle) && handle->songSegment) handle->songSegment->stop();
     std::vector<music::Notification> pending;
     music::Notification next;
     while (perf->nextNotification(next))
@@ -132,8 +132,10 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
             break;
         }
         case music::NotificationOption::SegEnd:
+            // A capture that lost audio at the very end did not complete either.
+            handle->captureFailed = false;
             deactivateSaveAsWave(*handle);
-            handle->post(WM_ZEL_ENDED);
+            handle->post(handle->captureFailed ? WM_ZEL_ABORTED : WM_ZEL_ENDED);
             break;
         case music::NotificationOption::SegAbort:
             deactivateSaveAsWave(*handle);

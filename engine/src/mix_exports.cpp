@@ -27,10 +27,7 @@ void runMixJob(ZelMixJob& job) {
 
 ZEL_MIX_HANDLE zelMixWaves(const char* first, const char* second, const char* output) {
     if (!first || !second || !output) return nullptr;
-    if (!fitsPathField(first) || !fitsPathField(second) || !fitsPathField(output)) {
-        stepTrace("zelMixWaves: path too long");
-        return nullptr;
-    }
+    if (!fitsPathField(first) || !fitsPathField(second) || !fitsPathField(output)) return nullptr;
     auto* job = new (std::nothrow) ZelMixJob;
     if (!job) return nullptr;
     try {
@@ -38,8 +35,7 @@ ZEL_MIX_HANDLE zelMixWaves(const char* first, const char* second, const char* ou
         job->second = second;
         job->output = output;
         job->worker = std::thread([job] { runMixJob(*job); });
-    } catch (const std::exception&) {
-        stepTrace("zelMixWaves: Failed to CreateThread");
+    } catch (const std::exception&) {  // no memory or no thread
         delete job;
         return nullptr;
     }
@@ -73,8 +69,8 @@ uint32_t GetWaveDataSize(const char* path) {
     if (info.fmtChunkSize < 16) return 0;
     // Any other format than PCM states its extra bytes, which the chunk must hold.
     if (info.format.formatTag != audio::kWaveFormatPcm &&
-        (info.fmtChunkSize < audio::kWaveFormatBytes ||
-         audio::kWaveFormatBytes + info.format.extraSize > info.fmtChunkSize))
+        (info.fmtChunkSize < audio::WaveFormat::kSize ||
+         audio::WaveFormat::kSize + info.format.extraSize > info.fmtChunkSize))
         return 0;
     return info.dataSize;
 }

@@ -4,6 +4,7 @@
 #include "platform/messages/trace.h"
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 
@@ -27,16 +28,27 @@ void installEffectFactory() {
 }
 
 // Takes the effect out of the buffer. The effect is finished here, so its wave file is complete once this
-// returns, whenever the render thread lets go of its last reference.
+// returns, whenever the render thread lets go of its last reference. A capture that lost audio leaves no
+// file: one with a gap would drift against the voice it is mixed with.
 void takeDownLink(ZelEngine& engine, bool restoreVolume) {
     CaptureLink& link = *engine.captureLink;
+    const std::string file = link.block.fileName;
     if (restoreVolume && link.buffer) link.buffer->setVolume(kFullVolume);
     link.parameters.reset();
     link.block = {};
     link.effectClass.clear();
     link.prepared = false;
     if (link.buffer) link.buffer->setEffects({});
-    if (link.effect) link.effect->finish();
+    if (link.effect) {
+        link.effect->finish();
+        if (link.effect->failed()) {
+            engine.captureFailed = true;
+            messages::tracef("Capture to wave failed: %llu frames could not be written to %s",
+                             static_cast<unsigned long long>(link.effect->lostFrames()), file.c_str());
+            std::error_code ignored;
+            if (!file.empty()) std::filesystem::remove(file, ignored);
+        }
+    }
     link.effect.reset();
     link.buffer = nullptr;
     link.audioPath = nullptr;
@@ -47,11 +59,9 @@ void takeDownLink(ZelEngine& engine, bool restoreVolume) {
 
 ZEL_RESULT activateSaveAsWave(ZelEngine& engine) {
     if (engine.captureLink) takeDownLink(engine, false);
+    engine.captureFailed = false;
     engine.captureLink.reset(new (std::nothrow) CaptureLink);
-    if (!engine.captureLink) {
-        stepTrace("ActivateSaveAsWave : Low Memory");
-        return ZEL_OUT_OF_MEMORY;
-    }
+    if (!engine.captureLink) return ZEL_OUT_OF_MEMORY;
     CaptureLink& link = *engine.captureLink;
     // Callers waiting for the song's end must not take this one for it.
     engine.post(WM_ZEL_ENDED);
@@ -79,13 +89,7 @@ ZEL_RESULT activateSaveAsWave(ZelEngine& engine) {
         link.buffer->setVolume(kSilentVolume);
     }
 
-    if (!engine.waveFile) {
-        stepTrace("ActivateSaveAsWave : Invalid WaveFile pointer");
-        deactivateSaveAsWave(engine);
-        return ZEL_FAILED;
-    }
-    if (engine.waveFile->empty()) {
-        stepTrace("ActivateSaveAsWave : Invalid WaveFile");
+    if (!engine.waveFile || engine.waveFile->empty()) {
         deactivateSaveAsWave(engine);
         return ZEL_FAILED;
     }
@@ -109,6 +113,11 @@ void finishCapture(ZelEngine& engine) {
 
 DmoBufferEffect* captureEffect(ZelEngine& engine) {
     return engine.captureLink ? engine.captureLink->effect.get() : nullptr;
+}
+
+bool captureLosingAudio(ZelEngine& engine) {
+    DmoBufferEffect* effect = captureEffect(engine);
+    return effect && effect->failed();
 }
 
 // Here, where the capture link is a complete type.

@@ -1,6 +1,7 @@
 #include "engine/src/version_check.h"
 
 #include "engine/include/zeldmus32/zeldmus32.h"
+#include "platform/core/little_endian.h"
 
 #include <cctype>
 #include <fstream>
@@ -10,11 +11,6 @@ namespace {
 
 constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 constexpr std::size_t kMaxScan = 64u << 20;
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 std::uint32_t letterIndex(char c) {
     const int lower = std::tolower(static_cast<unsigned char>(c));
@@ -67,8 +63,8 @@ std::optional<std::uint32_t> versionFromDiagnostics(const lyrovia::music::Diagno
 std::optional<FileVersion> fileVersionFromBytes(const std::uint8_t* data, std::size_t size) {
     // VS_FIXEDFILEINFO: signature, structure version, file version (most then least significant).
     for (std::size_t i = 0; i + 16 <= size; i += 4) {
-        if (le32(data + i) != kFixedInfoSignature) continue;
-        const std::uint32_t ms = le32(data + i + 8), ls = le32(data + i + 12);
+        if (lyrovia::readLe32(data + i) != kFixedInfoSignature) continue;
+        const std::uint32_t ms = lyrovia::readLe32(data + i + 8), ls = lyrovia::readLe32(data + i + 12);
         FileVersion v;
         v.part[0] = static_cast<std::uint16_t>(ms >> 16);
         v.part[1] = static_cast<std::uint16_t>(ms);

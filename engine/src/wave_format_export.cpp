@@ -10,14 +10,10 @@ ZEL_RESULT zelGetWaveFormat(ZEL_HANDLE handle, ZEL_WAVEFORMAT* format) {
     music::Performance* perf = handle->performance();
     if (!perf || !handle->songSegment) return ZEL_FAILED;
     music::AudioPath* path = perf->defaultAudioPath();
-    if (!path) {
-        stepTrace("Failed to get the DirectSound Buffer");
-        return ZEL_FAILED;
-    }
+    if (!path) return ZEL_FAILED;
     const audio::PcmFormat& pcm = path->buffer().format();
-    std::uint8_t bytes[audio::kWaveFormatBytes] = {};
-    audio::serializeWaveFormat(audio::makePcmFormat(pcm.sampleRate, pcm.channels, pcm.bitsPerSample), bytes);
-    static_assert(sizeof(ZEL_WAVEFORMAT) == audio::kWaveFormatBytes);
-    std::memcpy(format, bytes, sizeof bytes);
+    const auto bytes = audio::makePcmFormat(pcm.sampleRate, pcm.channels, pcm.bitsPerSample).toBytes();
+    static_assert(sizeof(ZEL_WAVEFORMAT) == WaveFormat::kSize);
+    std::memcpy(format, bytes.data(), bytes.size());
     return ZEL_OK;
 }

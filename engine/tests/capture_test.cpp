@@ -2,43 +2,19 @@
 #include "capture/tests/wave_chunks.h"
 #include "engine/src/capture_link.h"
 #include "engine/tests/engine_fixture.h"
-#include "platform/com/create_instance.h"
-#include "platform/messages/message_box.h"
+#include "engine/tests/registered_wavetap.h"
 #include "platform/music/smf_loader.h"
-#include "platform/tests/test_env.h"
+#include "platform/music/tests/reference_render.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dlfcn.h>
 
 using lyrovia::wavetap::testing::le16;
 using lyrovia::wavetap::testing::readWave;
 
 namespace {
-
-// The built plug-in registered under a scratch ClassesRoot, as the program registers it at start.
-class RegisteredWavetap {
-public:
-    RegisteredWavetap() {
-        library_ =
-            ::dlopen((std::string(LYROVIA_PROGRAM_DIR) + "/libWavetap.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library_) return;
-        auto reg =
-            reinterpret_cast<lyrovia::com::DllRegisterServerFunction>(::dlsym(library_, "DllRegisterServer"));
-        ok_ = reg && lyrovia::com::succeeded(reg());
-    }
-    ~RegisteredWavetap() {
-        lyrovia::com::freeUnusedLibraries();
-        if (library_) ::dlclose(library_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    lyrovia::testing::ScratchFolder scratch_;
-    void* library_ = nullptr;
-    bool ok_ = false;
-};
 
 double songSeconds(const std::string& path) {
     auto loaded = lyrovia::music::loadSegmentFromFile(path);
@@ -183,6 +159,64 @@ TEST_F(CaptureTest, UnregisteredEffectWritesNoFileButTheSongStillEnds) {
     ASSERT_EQ(zelPlay(engine, plainSong("a.mid", 4).c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()),
               ZEL_OK);
     EXPECT_TRUE(runToEnd(10, 100));
+    EXPECT_FALSE(std::filesystem::exists(wave));
+}
+
+// Repeated notes reach the wave whole, from its first sample: per note the energy of fluidsynth -F's
+// render of the same file.
+TEST_F(CaptureTest, RepeatedNotesAreCapturedWhole) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    constexpr std::size_t kQuarter = 22050;
+    lyrovia::music::testing::TrackBuilder t;
+    t.event(0, {0xC0, 73});
+    for (int i = 0; i < 8; ++i)
+        t.note(0, 0, 60, 100, 96);
+    const std::string songPath = song("repeated.mid", {t.end(96)});
+    const std::string wave = (dir / "repeated.wav").string();
+    ASSERT_EQ(zelPlay(engine, songPath.c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()), ZEL_OK);
+    ASSERT_TRUE(runToEnd(10, 100));
+
+    const auto data = readWave(wave).find("data").data;
+    std::vector<std::int16_t> ours(data.size() / 2);
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ours[i] = static_cast<std::int16_t>(le16(&data[2 * i]));
+    const auto theirs = lyrovia::music::testing::fluidsynthRender(songPath);
+    ASSERT_FALSE(theirs.empty()) << "fluidsynth -F failed";
+    const std::size_t ourOnset = lyrovia::music::testing::firstSoundFrame(ours);
+    const std::size_t theirOnset = lyrovia::music::testing::firstSoundFrame(theirs);
+    ASSERT_NE(ourOnset, SIZE_MAX) << "the capture is silent";
+    EXPECT_LE(ourOnset, theirOnset + 128);
+    EXPECT_GE(ourOnset + 128, theirOnset);
+    const auto expected = lyrovia::music::testing::slotEnergies(theirs, theirOnset, kQuarter, 8);
+    const auto energies = lyrovia::music::testing::slotEnergies(ours, ourOnset, kQuarter, 8);
+    for (std::size_t n = 0; n < energies.size(); ++n)
+        EXPECT_NEAR(energies[n] / expected[n], 1.0, 0.1) << "note " << n + 1;
+}
+
+// A capture whose file cannot be written loses the song's audio: it ends at once with an abort instead
+// of playing on to an end that would look like success, and leaves no file behind.
+TEST_F(CaptureTest, ACaptureThatLosesAudioEndsWithAnAbort) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    const std::string wave = (dir / "no such folder" / "song.wav").string();
+    ASSERT_EQ(zelPlay(engine, plainSong("a.mid", 40).c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()),
+              ZEL_OK);  // twenty seconds
+    for (int step = 0; step < 20 && std::count(seen.begin(), seen.end(), WM_ZEL_ABORTED) == 0; ++step) {
+        advance(100);
+        if (DmoBufferEffect* effect = captureEffect(*engine)) effect->drain();
+        for (const auto& m : drainAll())
+            seen.push_back(m.id);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_ZEL_ABORTED), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_ZEL_ENDED), 1);  // only the announcing one
+    EXPECT_FALSE(engine->captureLink);
+    EXPECT_EQ(bufferVolume(), 0);
+    ZEL_BOOL playing = 1;
+    EXPECT_EQ(zelIsPlaying(engine, &playing), ZEL_OK);
+    EXPECT_FALSE(playing);
     EXPECT_FALSE(std::filesystem::exists(wave));
 }
 

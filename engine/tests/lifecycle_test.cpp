@@ -2,6 +2,7 @@
 
 #include "platform/messages/message_box.h"
 #include "platform/messages/trace.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <cstring>
 

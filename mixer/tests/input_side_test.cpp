@@ -1,5 +1,6 @@
 #include "mixer/tests/zelmix_fixture.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 using namespace zelmix_test;
 using namespace lyrovia::mixer;

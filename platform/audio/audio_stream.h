@@ -64,8 +64,11 @@ public:
     virtual bool lost() const { return false; }
 };
 
-// The backend contract: list devices, open streams on them by index (-1 = the preferred device).
-// open* return nullptr when the device cannot be opened in that format.
+// The backend contract. A backend lists its devices (one may be marked preferred); opens output and input
+// streams by index or -1 (the preferred device), returning nullptr when the device cannot be opened in
+// that format; calls a stream's callback only between start() and stop(), and not at all once stop() has
+// returned; feeds silence itself while a stream is stopped; reports a stream whose device went away as
+// lost.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -84,7 +87,13 @@ public:
     }
 };
 
-// The process-wide backend chosen by LYROVIA_AUDIO (created on first use).
+// The process-wide backend chosen by LYROVIA_AUDIO, created on first use. For a name that is not in the
+// table this is a backend without devices, and backendError() says why (also written to standard error
+// once). The choice holds for the life of the process.
 Backend& backend();
+std::string backendError();
+
+// A backend by name, as backend() makes it: for an unknown name one without devices, with error set.
+std::unique_ptr<Backend> createBackend(const std::string& name, std::string& error);
 
 }  // namespace lyrovia::audio

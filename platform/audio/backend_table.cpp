@@ -1,19 +1,15 @@
 #include "platform/audio/audio_stream.h"
 #include "platform/audio/sdl_backend.h"
 #include "platform/audio/virtual_backend.h"
-#include "platform/messages/trace.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace lyrovia::audio {
 
 namespace {
 
-// Every backend must: list its devices (one may be marked preferred); open output and input streams by
-// index or -1 (the preferred device), returning nullptr when it cannot; call a stream's callback only
-// between start() and stop(), and not at all once stop() has returned; feed silence itself while a stream
-// is stopped; report a stream whose device went away as lost.
 struct BackendEntry {
     const char* name;
     std::unique_ptr<Backend> (*create)();
@@ -23,21 +19,44 @@ constexpr BackendEntry kBackends[] = {
     {"virtual", createVirtualBackend},
 };
 
+// What an unknown LYROVIA_AUDIO gives: no devices, so nothing plays on a device nobody chose.
+class NoBackend final : public Backend {
+public:
+    const char* name() const override { return "none"; }
+    std::vector<DeviceInfo> outputDevices() override { return {}; }
+    std::vector<DeviceInfo> inputDevices() override { return {}; }
+    std::unique_ptr<OutputStream> openOutput(int, const PcmFormat&, PullCallback) override { return nullptr; }
+    std::unique_ptr<InputStream> openInput(int, const PcmFormat&, PushCallback) override { return nullptr; }
+};
+
+std::string chosenError;
+
 Backend* createChosen() {
     const char* wanted = std::getenv("LYROVIA_AUDIO");
-    if (!wanted || !*wanted) wanted = kBackends[0].name;
-    for (const auto& entry : kBackends)
-        if (std::strcmp(entry.name, wanted) == 0) return entry.create().release();
-    messages::tracef("LYROVIA_AUDIO=%s is not a known audio backend; using %s", wanted, kBackends[0].name);
-    return kBackends[0].create().release();
+    auto chosen = createBackend(wanted && *wanted ? wanted : kBackends[0].name, chosenError);
+    if (!chosenError.empty()) std::fprintf(stderr, "LYROVIA_AUDIO: %s\n", chosenError.c_str());
+    return chosen.release();
 }
 
 }  // namespace
+
+std::unique_ptr<Backend> createBackend(const std::string& name, std::string& error) {
+    error.clear();
+    for (const auto& entry : kBackends)
+        if (name == entry.name) return entry.create();
+    error = "unknown audio backend \"" + name + "\" (use sdl or virtual)";
+    return std::make_unique<NoBackend>();
+}
 
 Backend& backend() {
     // Never destroyed: device threads may still be winding down while the process exits.
     static Backend* chosen = createChosen();
     return *chosen;
+}
+
+std::string backendError() {
+    backend();
+    return chosenError;
 }
 
 }  // namespace lyrovia::audio

@@ -3,8 +3,8 @@
 // may allocate), in the order the buffers finished.
 #pragma once
 
-#include "platform/audio/spsc_ring.h"
 #include "platform/audio/wave_header.h"
+#include "platform/core/spsc_ring.h"
 #include "platform/messages/messages.h"
 
 #include <atomic>
@@ -36,7 +36,7 @@ private:
     messages::Handle target_;
     std::uint32_t message_;
     std::uintptr_t deviceId_;
-    SpscRing<WaveHeader*, kMaxQueuedBuffers> ring_;
+    SpscRing<WaveHeader*> ring_{kMaxQueuedBuffers};
     std::atomic<std::uint32_t> signal_{0};
     std::atomic<std::uint64_t> produced_{0};
     std::atomic<std::uint64_t> posted_{0};

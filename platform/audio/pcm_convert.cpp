@@ -1,6 +1,7 @@
 #include "platform/audio/pcm_convert.h"
 
 #include "platform/audio/wave_file_reader.h"
+#include "platform/core/little_endian.h"
 #include "platform/riff/riff_file.h"
 
 #include <samplerate.h>
@@ -16,7 +17,7 @@ namespace {
 
 float decodeSample(const std::uint8_t* p, unsigned bits) {
     if (bits == 8) return (int(p[0]) - 128) / 128.0f;
-    return std::int16_t(std::uint16_t(p[0] | p[1] << 8)) / 32768.0f;
+    return readSample16(p) / 32768.0f;
 }
 
 void encodeSample(float v, std::uint8_t* p, unsigned bits) {
@@ -26,9 +27,7 @@ void encodeSample(float v, std::uint8_t* p, unsigned bits) {
         return;
     }
     const long s = std::clamp(std::lround(v * 32768.0f), -32768L, 32767L);
-    const auto u = std::uint16_t(std::int16_t(s));
-    p[0] = std::uint8_t(u);
-    p[1] = std::uint8_t(u >> 8);
+    writeSample16(p, std::int16_t(s));
 }
 
 // Channel c of the target from one source frame: same channel when it exists, a mono source spread to
@@ -171,10 +170,9 @@ void PcmConversionJob::run() {
     form.formType = kWaveForm;
     fmt.id = kFmtChunk;
     data.id = kDataChunk;
-    std::uint8_t raw[kWaveFormatBytes];
-    serializeWaveFormat(format_, raw);
-    bool good = out.createChunk(form, riff::CreateRiff) && out.createChunk(fmt) && out.write(raw, 16) == 16 &&
-                out.ascend(fmt) && out.createChunk(data);
+    const auto raw = format_.toBytes();
+    bool good = out.createChunk(form, riff::CreateRiff) && out.createChunk(fmt) &&
+                out.write(raw.data(), 16) == 16 && out.ascend(fmt) && out.createChunk(data);
     std::vector<std::uint8_t> block(32768), converted;
     std::uint64_t done = 0;
     const std::uint64_t total = std::max<std::uint64_t>(info.dataSize, 1);

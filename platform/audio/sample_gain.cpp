@@ -1,5 +1,7 @@
 #include "platform/audio/sample_gain.h"
 
+#include "platform/core/little_endian.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -19,10 +21,7 @@ void copyWithGain(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes,
     }
     std::size_t i = 0;
     for (; i + 1 < bytes; i += 2) {
-        const auto s = std::int16_t(std::uint16_t(src[i] | src[i + 1] << 8));
-        const auto v = std::uint16_t(std::int16_t(std::lround(s * gain)));
-        dst[i] = std::uint8_t(v);
-        dst[i + 1] = std::uint8_t(v >> 8);
+        writeSample16(dst + i, std::int16_t(std::lround(readSample16(src + i) * gain)));
     }
     if (i < bytes) dst[i] = src[i];  // half a sample at a buffer's edge: byte offsets stay exact
 }

@@ -20,10 +20,11 @@ WaveFileError openWaveFile(riff::RiffFile& file, const std::string& path, std::s
     fmt.id = kFmtChunk;
     if (!file.descend(fmt, &form, riff::FindChunk)) return fail(WaveFileError::NoFmt);
     info.fmtChunkSize = fmt.size;
-    std::uint8_t raw[kWaveFormatBytes] = {};
-    const std::size_t want = std::min<std::size_t>(fmt.size, kWaveFormatBytes);
+    // A short record (a 16-byte PCM chunk) leaves the fields it lacks at 0.
+    std::uint8_t raw[WaveFormat::kSize] = {};
+    const std::size_t want = std::min<std::size_t>(fmt.size, WaveFormat::kSize);
     if (file.read(raw, want) != std::int64_t(want)) return fail(WaveFileError::ShortFmt);
-    info.format = parseWaveFormat(raw, want);
+    info.format = *WaveFormat::fromBytes(raw, sizeof raw);
     if (requirePcm && info.format.formatTag != kWaveFormatPcm) return fail(WaveFileError::NotPcm);
     if (!file.ascend(fmt)) return fail(WaveFileError::NoData);
     riff::ChunkInfo data;

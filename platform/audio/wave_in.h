@@ -50,7 +50,7 @@ private:
     messages::Handle callback_ = 0;
     std::unique_ptr<DeviceNotifier> notifier_;
     std::unique_ptr<InputStream> stream_;
-    SpscRing<WaveHeader*, kMaxQueuedBuffers> queue_;
+    SpscRing<WaveHeader*> queue_{kMaxQueuedBuffers};
     WaveHeader* current_ = nullptr;
     std::atomic<std::uint64_t> captured_{0};
     std::atomic<std::uint64_t> lost_{0};

@@ -1,6 +1,7 @@
 #include "platform/audio/wave_mix.h"
 
 #include "platform/audio/wave_file_reader.h"
+#include "platform/core/little_endian.h"
 #include "platform/riff/riff_file.h"
 
 #include <algorithm>
@@ -12,12 +13,8 @@ namespace lyrovia::audio {
 namespace {
 constexpr std::size_t kFileBuffer = 65536;
 
-std::int16_t sampleAt(const std::uint8_t* p) { return std::int16_t(std::uint16_t(p[0] | p[1] << 8)); }
-void storeSample(std::uint8_t* p, int v) {
-    const auto u = std::uint16_t(std::int16_t(std::clamp(v, -32768, 32767)));
-    p[0] = std::uint8_t(u);
-    p[1] = std::uint8_t(u >> 8);
-}
+std::int16_t sampleAt(const std::uint8_t* p) { return readSample16(p); }
+void storeSample(std::uint8_t* p, int v) { writeSample16(p, std::int16_t(std::clamp(v, -32768, 32767))); }
 
 // One input's data chunk, read block by block.
 struct MixInput {

@@ -55,7 +55,7 @@ private:
     messages::Handle callback_ = 0;
     std::unique_ptr<DeviceNotifier> notifier_;
     std::unique_ptr<OutputStream> stream_;
-    SpscRing<WaveHeader*, kMaxQueuedBuffers> queue_;
+    SpscRing<WaveHeader*> queue_{kMaxQueuedBuffers};
     WaveHeader* current_ = nullptr;  // audio thread's, or the control thread's while stopped
     std::atomic<std::uint64_t> handed_{0};
     std::atomic<std::uint32_t> queued_{0};  // written and not yet finished

@@ -37,11 +37,9 @@ bool removeFile(const std::string& path);
 std::string folderOf(const std::string& path);
 std::string fileNameOf(const std::string& path);
 std::string extensionOf(const std::string& path);
-// Whole-file text I/O for small settings files. readFile: empty when the file cannot be read.
-// writeFileAtomically: writes a temporary file beside path and renames it over path, so readers see the
-// old or the new content, never a mix; false (and path untouched) when the write fails.
+// Whole-file text I/O for small settings files (writeFileAtomically, which writes them, is in
+// write_beside.h). Empty when the file cannot be read.
 std::optional<std::string> readFile(const std::string& path);
-bool writeFileAtomically(const std::string& path, const std::string& contents);
 
 // An exclusive advisory lock (flock) on "<path>.lock", held for the object's lifetime: serialises the
 // read-modify-write of a settings file between threads and processes.

@@ -1,6 +1,7 @@
 #include "platform/ini/ini_file.h"
 
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 
 #include <algorithm>
 #include <cctype>

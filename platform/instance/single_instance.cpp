@@ -1,5 +1,6 @@
 #include "platform/instance/single_instance.h"
 
+#include "platform/core/little_endian.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/atom_table.h"
 
@@ -158,9 +159,8 @@ void InstanceListener::serve(int connection) {
 
     unsigned char header[kHeaderSize];
     if (!readAll(connection, header, sizeof header)) return;
-    std::uint32_t message =
-        header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<std::uint32_t>(header[3]) << 24);
-    std::size_t length = header[4] | (header[5] << 8);
+    std::uint32_t message = readLe32(header);
+    std::size_t length = readLe16(header + 4);
     if (message != WM_OPEN_SONG || length == 0 || length > kMaxAtomName) return;
     std::string name(length, '\0');
     if (!readAll(connection, reinterpret_cast<unsigned char*>(name.data()), length)) return;
@@ -182,10 +182,9 @@ bool handToFirstInstance(const std::string& windowClass, const std::string& path
         return false;
     }
     std::string request(kHeaderSize, '\0');
-    request[0] = static_cast<char>(WM_OPEN_SONG & 0xFF);
-    request[1] = static_cast<char>((WM_OPEN_SONG >> 8) & 0xFF);
-    request[4] = static_cast<char>(path.size() & 0xFF);
-    request[5] = static_cast<char>(path.size() >> 8);
+    auto* header = reinterpret_cast<std::uint8_t*>(request.data());
+    writeLe32(header, WM_OPEN_SONG);
+    writeLe16(header + 4, static_cast<std::uint16_t>(path.size()));
     request += path;
     bool sent = writeAll(fd, reinterpret_cast<const unsigned char*>(request.data()), request.size());
     ::close(fd);

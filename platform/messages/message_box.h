@@ -4,11 +4,8 @@
 
 #include "platform/messages/messages.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace lyrovia::messages {
 
@@ -52,27 +49,6 @@ int showMessageBox(Handle owner, const std::string& text, const std::string& cap
 // Installs a presenter (empty: back to the default, which prints to stderr and answers the first
 // button: OK, Yes, Retry or Abort). Returns the previous one.
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
-
-// A presenter for tests: records every request and answers from a script (IDOK / the first button
-// when the script has run out). Installs itself for its lifetime.
-class ScriptedPresenter {
-public:
-    explicit ScriptedPresenter(std::vector<int> answers = {});
-    ~ScriptedPresenter();
-    ScriptedPresenter(const ScriptedPresenter&) = delete;
-    ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
-
-    void answerNext(int answer);
-    std::vector<MessageBoxRequest> shown() const;
-    std::vector<std::string> texts() const;
-
-private:
-    int present(const MessageBoxRequest& request);
-    mutable std::mutex mutex_;
-    std::deque<int> answers_;
-    std::vector<MessageBoxRequest> shown_;
-    MessageBoxPresenter previous_;
-};
 
 // The answer the default presenter gives for a button set.
 int defaultAnswer(unsigned flags);

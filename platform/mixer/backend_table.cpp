@@ -1,9 +1,9 @@
-#include "platform/messages/trace.h"
 #include "platform/mixer/backends.h"
 #include "platform/mixer/mixer.h"
 #include "platform/mixer/software_lines.h"
 #include "platform/mixer/virtual_card.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -68,7 +68,7 @@ void create() {
     if (!current) {
         if (currentError.empty())
             currentError = "unknown mixer backend \"" + std::string(name) + "\" (use alsa or virtual:<file>)";
-        messages::trace("Mixer: " + currentError);
+        std::fprintf(stderr, "LYROVIA_MIXER: %s\n", currentError.c_str());
         current = std::make_unique<NoBackend>();
     }
 }

@@ -134,7 +134,8 @@ public:
 };
 
 // The process-wide backend chosen by LYROVIA_MIXER, created on first use. When the choice is unknown or
-// its cards cannot be read, this is a backend without devices and backendError() says why.
+// its cards cannot be read, this is a backend without devices, and backendError() says why (also written
+// to standard error each time the choice is made).
 Backend& backend();
 std::string backendError();
 // Drops the current backend so that the next backend() follows LYROVIA_MIXER again (tests, tools).

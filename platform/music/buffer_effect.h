@@ -20,6 +20,9 @@ public:
     virtual ~BufferEffect() = default;
     // Interleaved signed 16-bit samples in the buffer's format, changed in place. Render thread.
     virtual void process(std::int16_t* samples, std::size_t frames) = 0;
+    // A segment's first tick sounds at this frame of the block that process() is about to be given.
+    // Render thread; called only for blocks in which a segment starts.
+    virtual void segmentStarts(std::size_t frameInBlock) { (void)frameInBlock; }
 };
 
 // Creates the effect of a class id for a buffer format, or null when the class is unknown.

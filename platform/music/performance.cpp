@@ -397,6 +397,13 @@ void Performance::pushNoteOff(const NoteOff& off, std::uint64_t frame) {
     pushRender(e);
 }
 
+void Performance::popNoteOff(std::uint64_t nowFrame) {
+    std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
+    const NoteOff off = noteOffs_.back();
+    noteOffs_.pop_back();
+    pushNoteOff(off, std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame));
+}
+
 bool Performance::pushRender(const RenderEvent& e) { return renderer_ && renderer_->ring().push(e); }
 
 void Performance::runMessage(PMsgPtr message, std::uint64_t nowFrame) {
@@ -521,9 +528,20 @@ void Performance::pump(std::uint64_t untilFrame) {
     const std::uint64_t nowFrame = renderer_->framesRendered();
     const ReferenceTime until = static_cast<ReferenceTime>(
         std::llround(static_cast<double>(untilFrame) * kReferencePerSecond / sampleRate_));
-    promoteNotifications(timeline_->musicAt(nowRef()));
+    const double nowMusic = timeline_->musicAt(nowRef());
+    promoteNotifications(nowMusic);
     // A message due exactly at `until` sounds in the next block, not this one.
     auto due = [&](double music) { return timeline_->referenceAt(music) < until; };
+
+    // The frame of a segment's first tick is known once it is queued (a tempo factor set before then
+    // still moves it). The render thread tells the buffer's effects, so a capture starts with the song.
+    if (primary_ && !primary_->stopped && startMarked_ != primary_->id && due(primary_->startTime)) {
+        RenderEvent mark;
+        mark.frame = std::max(frameAt(timeline_->referenceAt(primary_->startTime)), nowFrame);
+        mark.type = RenderEventType::SegmentStart;
+        mark.segment = primary_->id;
+        if (pushRender(mark)) startMarked_ = primary_->id;
+    }
 
     for (int count = 0; count < kMaxMessagesPerPump; ++count) {
         // Leave room for a message and what its tools send.
@@ -534,13 +552,24 @@ void Performance::pump(std::uint64_t untilFrame) {
             return due(m->musicTime);
         });
         if (sent != outbox_.end()) {
+            // A note due to end by the time the message sounds ends first, as in the song itself.
+            const double at =
+                std::max(((*sent)->flags & PMSGF_REFTIME) ? timeline_->musicAt((*sent)->referenceTime)
+                                                          : double((*sent)->musicTime),
+                         nowMusic);
+            if (!noteOffs_.empty() && noteOffs_.front().time <= at) {
+                popNoteOff(nowFrame);
+                continue;
+            }
             PMsgPtr m = std::move(*sent);
             outbox_.erase(sent);
             runMessage(std::move(m), nowFrame);
             continue;
         }
 
-        // The earliest of: the song's next tempo change, its next event, the next note to switch off.
+        // The earliest of: the song's next tempo change, the next note to switch off, its next event. At
+        // the same time they come in that order: a note that ends where the same key starts again
+        // must end before the new one starts, or the end would cut the new note short.
         double bestTime = 0;
         int best = -1;
         SegmentState* state = primary_ && !primary_->stopped ? primary_.get() : nullptr;
@@ -555,11 +584,11 @@ void Performance::pump(std::uint64_t untilFrame) {
             const double t = state->startTime + (seg->tempoMap[nextTempo_].time - state->startPoint);
             if (t < state->endTime) consider(t, 0);
         }
+        if (!noteOffs_.empty()) consider(noteOffs_.front().time, 2);
         if (seg && nextEvent_ < seg->events.size()) {
             const double t = state->startTime + (seg->events[nextEvent_].time - state->startPoint);
             if (t <= state->endTime) consider(t, 1);
         }
-        if (!noteOffs_.empty()) consider(noteOffs_.front().time, 2);
         if (best < 0 || !due(bestTime)) break;
 
         if (best == 0) {
@@ -569,10 +598,7 @@ void Performance::pump(std::uint64_t untilFrame) {
             const SegmentEvent& e = seg->events[nextEvent_++];
             runMessage(messageFromEvent(*state, e, static_cast<MusicTime>(bestTime)), nowFrame);
         } else {
-            std::pop_heap(noteOffs_.begin(), noteOffs_.end(), std::greater<>());
-            const NoteOff off = noteOffs_.back();
-            noteOffs_.pop_back();
-            pushNoteOff(off, std::max(frameAt(timeline_->referenceAt(off.time)), nowFrame));
+            popNoteOff(nowFrame);
         }
     }
     queuedUntil_ = std::max(queuedUntil_, until);

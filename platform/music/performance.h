@@ -135,6 +135,8 @@ private:
     bool pushRender(const struct RenderEvent& e);
     // Ends a held note at frame.
     void pushNoteOff(const NoteOff& off, std::uint64_t frame);
+    // Ends the held note that is due first, at its frame (at the earliest `nowFrame`).
+    void popNoteOff(std::uint64_t nowFrame);
     void stopState(SegmentState& state, bool notify);
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
     void sequencerLoop();
@@ -154,6 +156,7 @@ private:
     std::uint64_t leadFrames_ = 0;
 
     std::shared_ptr<SegmentState> primary_;
+    std::uint32_t startMarked_ = 0;  // the state whose first tick was handed to the render thread
     std::size_t nextEvent_ = 0;
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;

@@ -17,10 +17,13 @@ enum class RenderEventType : std::uint8_t {
     Sysex,            // sysex[0 .. sysexLength), without the F0 and F7 framing
     AllNotesOff,      // channel 0xFF = every channel
     FlushSegment,     // drop every queued event of `segment` not yet applied
+    SegmentStart,     // the first tick of `segment` sounds at this frame; the buffer's effects are told
 };
 
 struct RenderEvent {
-    static constexpr int kMaxSysex = 24;
+    // Room for the longest message the synth acts on short of a bulk dump: scale/octave tuning in its
+    // two-byte form (31 bytes unframed).
+    static constexpr int kMaxSysex = 32;
     std::uint64_t frame = 0;
     std::uint32_t segment = 0;  // 0 = not part of a segment
     RenderEventType type = RenderEventType::NoteOn;

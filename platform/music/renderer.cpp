@@ -100,6 +100,7 @@ void Renderer::apply(const RenderEvent& e) {
         fluid_synth_all_notes_off(synth_, e.channel == 0xFF ? -1 : ch);
         break;
     case RenderEventType::FlushSegment:
+    case RenderEventType::SegmentStart:
         break;
     }
 }
@@ -118,6 +119,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     // Each command takes effect at its own frame within the block; late ones at the block's start.
     std::size_t cursor = 0;
     std::size_t used = 0;
+    std::size_t segmentStart = frames;  // none in this block
     while (used < pending_.size() && pending_[used].frame < end) {
         const RenderEvent& e = pending_[used];
         const std::size_t offset = e.frame > start ? static_cast<std::size_t>(e.frame - start) : 0;
@@ -125,6 +127,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
             synthesize(cursor, offset);
             cursor = offset;
         }
+        if (e.type == RenderEventType::SegmentStart) segmentStart = offset;
         apply(e);
         ++used;
     }
@@ -150,8 +153,10 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     }
 
     if (EffectChain* chain = effects_.load(std::memory_order_acquire))
-        for (auto& effect : chain->effects)
+        for (auto& effect : chain->effects) {
+            if (segmentStart < frames) effect->segmentStarts(segmentStart);
             effect->process(out, frames);
+        }
 
     const float gain =
         bufferGain_.load(std::memory_order_relaxed) * levels::effectiveGain(levels::SoftwareLine::Synth);

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "platform/audio/audio_stream.h"
+#include "platform/core/spsc_ring.h"
 #include "platform/music/buffer_effect.h"
 #include "platform/music/render_event.h"
-#include "platform/music/spsc_ring.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/music/smf_loader.h"
 
+#include "platform/core/little_endian.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -46,8 +48,7 @@ public:
     }
     bool le32(std::uint32_t& v) {
         if (remaining() < 4) return false;
-        v = std::uint32_t(data_[pos_ + 3]) << 24 | std::uint32_t(data_[pos_ + 2]) << 16 |
-            std::uint32_t(data_[pos_ + 1]) << 8 | data_[pos_];
+        v = readLe32(data_ + pos_);
         pos_ += 4;
         return true;
     }

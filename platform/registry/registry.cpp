@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 
 #include <algorithm>
 #include <cctype>

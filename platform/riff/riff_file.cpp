@@ -1,5 +1,7 @@
 #include "platform/riff/riff_file.h"
 
+#include "platform/core/little_endian.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,17 +14,6 @@ namespace lyrovia::riff {
 
 namespace {
 constexpr std::size_t kDefaultBuffer = 8192;
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
 }  // namespace
 
 std::string fourCCText(FourCC id) {
@@ -194,13 +185,13 @@ bool RiffFile::descend(ChunkInfo& ck, const ChunkInfo* parent, unsigned flags) {
         std::uint8_t header[8];
         if (read(header, 8) != 8) return false;
         ChunkInfo found;
-        found.id = le32(header);
-        found.size = le32(header + 4);
+        found.id = readLe32(header);
+        found.size = readLe32(header + 4);
         found.dataOffset = start + 8;
         if (found.id == kRiff || found.id == kList) {
             std::uint8_t form[4];
             if (read(form, 4) != 4) return false;
-            found.formType = le32(form);
+            found.formType = readLe32(form);
         }
         bool match = !searching || (found.id == wantId &&
                                     (!(flags & (FindRiff | FindList)) || found.formType == ck.formType));
@@ -225,7 +216,7 @@ bool RiffFile::ascend(ChunkInfo& ck) {
             if (write(&pad, 1) != 1) return false;
         }
         std::uint8_t bytes[4];
-        putLe32(bytes, size);
+        writeLe32(bytes, size);
         pos_ = ck.dataOffset - 4;
         if (write(bytes, 4) != 4) return false;
         ck.size = size;
@@ -240,11 +231,11 @@ bool RiffFile::createChunk(ChunkInfo& ck, unsigned flags) {
     if (flags & CreateRiff) ck.id = kRiff;
     if (flags & CreateList) ck.id = kList;
     std::uint8_t header[12];
-    putLe32(header, ck.id);
-    putLe32(header + 4, ck.size);
+    writeLe32(header, ck.id);
+    writeLe32(header + 4, ck.size);
     std::size_t len = 8;
     if (flags & (CreateRiff | CreateList)) {
-        putLe32(header + 8, ck.formType);
+        writeLe32(header + 8, ck.formType);
         len = 12;
     }
     std::int64_t start = pos_;

@@ -1,4 +1,5 @@
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 #include "platform/ini/ini_file.h"
 #include "test_env.h"
 

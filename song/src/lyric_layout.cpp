@@ -18,13 +18,32 @@ std::string withoutNuls(const std::string& text) {
     return out;
 }
 
+// A song whose lyrics mark their lines (a "/" closing a syllable or standing alone, a CR closing a line's
+// last syllable) is broken where its marks say; only a song without marks is broken after punctuation
+// as well.
+bool marksItsLines(const TlyricList* first) {
+    for (const TlyricList* n = first; n; n = n->next) {
+        const std::size_t end = n->text.find_last_not_of(" \t");
+        if (end != std::string::npos && (n->text[end] == '/' || n->text[end] == '\r')) return true;
+    }
+    return false;
+}
+
 // Position of the last character of text other than trailing blanks, if it ends a line.
-std::optional<std::size_t> lineBreakAt(const std::string& text) {
+std::optional<std::size_t> lineBreakAt(const std::string& text, bool marked) {
     std::size_t end = text.find_last_not_of(" \t");
     if (end == std::string::npos) return std::nullopt;
     char c = text[end];
-    if (c == ',' || c == '.' || c == '/' || c == ';') return end;
+    if (c == '/' || (!marked && (c == ',' || c == '.' || c == ';'))) return end;
     return std::nullopt;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A syllable goes on the word before it unless a blank stands between them.
+bool continuesWord(const std::string& lineSoFar, const std::string& syllable) {
+    return !lineSoFar.empty() && !isBlank(lineSoFar.back()) && !syllable.empty() &&
+           !isBlank(syllable.front());
 }
 
 void record(TlyricLine& w, const std::string& lineSoFar, const TlyricList* node) {
@@ -44,15 +63,26 @@ void record(TlyricLine& w, const std::string& lineSoFar, const TlyricList* node)
 BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSize,
                              const TextWidthFunction& width) {
     const int room = panelWidth - kLyricHorizontalMargin;
+    const bool marked = marksItsLines(first);
     int size = fontSize;
     for (;;) {
         BuiltLines out;
         out.fontSize = size;
         TlyricLine w;
         std::string d, o;
+        // Where the word being laid out began on the line: its first node, the node before that, and the
+        // line's text length and syllable count then. No word is open at the start of a line.
+        struct WordStart {
+            const TlyricList* node;
+            const TlyricList* previous;
+            std::size_t offset;
+            std::uint8_t count;
+        };
+        std::optional<WordStart> word;
         auto endLine = [&] {
             if (!d.empty()) out.lines.push_back(DisplayLine{d, w});
             d.clear();
+            word.reset();
         };
 
         bool restart = false;
@@ -85,7 +115,7 @@ BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSi
                 d.pop_back();
                 record(w, t, n);
                 endLine();
-            } else if (auto at = lineBreakAt(t)) {
+            } else if (auto at = lineBreakAt(t, marked)) {
                 std::string kept = t;
                 if (kept[*at] == '/') kept.erase(*at, 1);
                 d = kept;
@@ -98,11 +128,22 @@ BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSi
             } else if (!forceFit && !d.empty() && width(d, size) > room) {
                 // (An empty line cannot overflow: a syllable of NULs in a panel narrower than the margins
                 // would otherwise be pushed to the next line for ever.)
-                o = d;
-                d = t;
+                if (word && word->offset > 0 && continuesWord(t, n->text)) {
+                    // Lines break between words: the whole word goes to the next line. Only a word that
+                    // begins its line, and so is wider than the panel alone, is broken between syllables.
+                    d = t.substr(0, word->offset);
+                    w.count = word->count;
+                    w.lastTick = w.ticks[w.count - 1];
+                    n = word->node;
+                    p = word->previous;
+                } else {
+                    o = d;
+                    d = t;
+                }
                 endLine();
                 again = true;
             } else {
+                if (!word || !continuesWord(t, n->text)) word = WordStart{n, p, t.size(), w.count};
                 record(w, t, n);
             }
             if (!again) {
@@ -113,7 +154,7 @@ BuiltLines buildDisplayLines(const TlyricList* first, int panelWidth, int fontSi
         if (restart) continue;
         // A line mark is taken out of the text when the next syllable arrives; the list's last one has
         // no next syllable, so take it out here, or the final line would show it.
-        if (auto at = lineBreakAt(d); at && d[*at] == '/') d.erase(*at, 1);
+        if (auto at = lineBreakAt(d, marked); at && d[*at] == '/') d.erase(*at, 1);
         endLine();
         return out;
     }

@@ -5,6 +5,7 @@
 #include "byte_cursor.h"
 #include "input_file.h"
 #include "lyric_text.h"
+#include "smf_chunks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,43 +40,98 @@ std::string powerOfTwo(std::uint8_t exponent) {
     return buffer;
 }
 
-class LyricWalk {
+// A lyric list being built; what is not handed over is freed.
+class NodeList {
 public:
-    LyricWalk(LyricMode mode, int& songTempo) : mode_(mode), songTempo_(songTempo) {}
-    ~LyricWalk() { FreeLyricList(first_); }
+    NodeList() = default;
+    ~NodeList() { FreeLyricList(first_); }
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
 
-    // Walks one track's events; false when an event runs past the end of the data.
-    bool walkTrack(int track, ByteCursor& cursor);
-
-    // Hands the list over to the caller.
+    void append(std::uint32_t tick, const std::string& text) {
+        last_ = AppendLyric(tick, text, last_);
+        if (!first_) first_ = last_;
+        ++count_;
+    }
+    std::size_t count() const { return count_; }
+    void swap(NodeList& other) {
+        std::swap(first_, other.first_);
+        std::swap(last_, other.last_);
+        std::swap(count_, other.count_);
+    }
+    void clear() {
+        NodeList empty;
+        swap(empty);
+    }
     TlyricList* release() {
         TlyricList* first = first_;
         first_ = last_ = nullptr;
+        count_ = 0;
         return first;
     }
 
 private:
-    void append(std::uint32_t tick, const std::string& text) {
-        last_ = AppendLyric(tick, text, last_);
-        if (!first_) first_ = last_;
+    TlyricList* first_ = nullptr;
+    TlyricList* last_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Karaoke texts read as one run: the words tracks 1 and 2 together, or one other track alone.
+struct KaraokeTexts {
+    NodeList nodes;
+    // Karaoke files repeat a line in both text tracks; only the first text at a tick counts, across both.
+    std::uint32_t lastTick = 0;
+    // Whether the words have begun at tick 0, where the information texts are.
+    bool sungAtZero = false;
+
+    void clear() {
+        nodes.clear();
+        lastTick = 0;
+        sungAtZero = false;
     }
+};
+
+class LyricWalk {
+public:
+    LyricWalk(LyricMode mode, int& songTempo) : mode_(mode), songTempo_(songTempo) {}
+
+    // Walks one track's events; false when an event runs past the end of the data.
+    bool walkTrack(int track, ByteCursor& cursor);
+
+    // Hands the list over to the caller. Karaoke words are read from tracks 1 and 2, where karaoke files
+    // keep them; songs that keep them elsewhere (a single-track song, a generator that writes every text
+    // into the first track) have them taken from the track that holds the most.
+    TlyricList* release() {
+        if (mode_ != LyricMode::karaoke) return lyrics_.release();
+        return wordsTracks_.nodes.count() > 0 ? wordsTracks_.nodes.release() : otherWords_.release();
+    }
+
+private:
+    bool walkEvents(int track, ByteCursor& cursor);
     void programChange(int track, std::uint8_t status, std::uint8_t program);
     void meta(int track, std::uint32_t tick, std::uint8_t type, const std::uint8_t* data, std::size_t n);
-    void karaokeText(std::uint32_t tick, const std::uint8_t* data, std::size_t n);
+    void karaokeText(KaraokeTexts& texts, std::uint32_t tick, const std::uint8_t* data, std::size_t n);
     void lyric(std::uint32_t tick, const std::uint8_t* data, std::size_t n);
     void trackInformation(int track, std::uint8_t type, const std::uint8_t* data, std::size_t n);
 
     LyricMode mode_;
     int& songTempo_;
-    TlyricList* first_ = nullptr;
-    TlyricList* last_ = nullptr;
-    // Karaoke files repeat a line in both text tracks; only the first text at a tick counts, across both.
-    std::uint32_t lastKaraokeTick_ = 0;
+    NodeList lyrics_;
+    KaraokeTexts wordsTracks_;
+    KaraokeTexts otherTrack_;  // the track being walked, when it is neither track 1 nor track 2
+    NodeList otherWords_;      // the other track with the most karaoke nodes so far
     // Carried from one track into the next, as the file is read as one stream.
     std::uint8_t runningStatus_ = 0;
 };
 
 bool LyricWalk::walkTrack(int track, ByteCursor& cursor) {
+    otherTrack_.clear();
+    if (!walkEvents(track, cursor)) return false;
+    if (otherTrack_.nodes.count() > otherWords_.count()) otherWords_.swap(otherTrack_.nodes);
+    return true;
+}
+
+bool LyricWalk::walkEvents(int track, ByteCursor& cursor) {
     std::uint32_t tick = 0;
     while (!cursor.atEnd()) {
         auto delta = cursor.vlq();
@@ -110,7 +166,9 @@ bool LyricWalk::walkTrack(int track, ByteCursor& cursor) {
             if (!cursor.skip((status & 0xF0) == 0xD0 ? 1 : 2)) return false;
         } else {
             // Running status: the byte just read is the first data byte. A program change sent this way is
-            // one byte long like any other, or the rest of the track would be read out of step.
+            // one byte long like any other, or the rest of the track would be read out of step; and it
+            // changes the instrument like any other, so it counts among the track's programs (the saver
+            // rewrites it with the others when the user picks an instrument for the track).
             const std::uint8_t kind = runningStatus_ & 0xF0;
             if (kind == 0xC0) {
                 programChange(track, runningStatus_, status);
@@ -136,33 +194,44 @@ void LyricWalk::programChange(int track, std::uint8_t status, std::uint8_t progr
 void LyricWalk::meta(int track, std::uint32_t tick, std::uint8_t type, const std::uint8_t* data,
                      std::size_t n) {
     if (type == 0x01 && mode_ == LyricMode::karaoke) {
-        if (track == 1 || track == 2) karaokeText(tick, data, n);
+        karaokeText(track == 1 || track == 2 ? wordsTracks_ : otherTrack_, tick, data, n);
         return;
     }
     if (type == 0x05 && mode_ == LyricMode::lyric) {
-        if (tick > 0 && n > 0) lyric(tick, data, n);
+        if (n > 0) lyric(tick, data, n);
         return;
     }
     trackInformation(track, type, data, n);
 }
 
-void LyricWalk::karaokeText(std::uint32_t tick, const std::uint8_t* data, std::size_t n) {
-    if (tick == 0) return;
-    if (tick > lastKaraokeTick_ && n > 0) {
-        std::string syllable;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = char(data[i]);
-            if (c == '/' || c == '\\')
-                append(tick, "/");
-            else
-                syllable += c;
-            dropHiddenMarker(syllable);
-        }
-        // Texts holding "@" describe the file (title, author, language), they are not sung.
-        if (syllable.find('@') == std::string::npos) append(tick, syllable);
+bool startsALine(char c) { return c == '/' || c == '\\'; }
+
+void LyricWalk::karaokeText(KaraokeTexts& texts, std::uint32_t tick, const std::uint8_t* data,
+                            std::size_t n) {
+    if (tick == 0) {
+        // The texts at tick 0 describe the file, but a song may also begin there: a text that starts a
+        // line is its first syllable (the first such text only, as at any other tick).
+        if (texts.sungAtZero || n == 0 || !startsALine(char(data[0]))) return;
+        texts.sungAtZero = true;
+    } else {
+        const bool taken = tick > texts.lastTick && n > 0;
+        texts.lastTick = tick;
+        if (!taken) return;
     }
-    lastKaraokeTick_ = tick;
+    std::string syllable;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = char(data[i]);
+        if (startsALine(c))
+            texts.nodes.append(tick, "/");
+        else
+            syllable += c;
+        dropHiddenMarker(syllable);
+    }
+    // Texts holding "@" describe the file (title, author, language), they are not sung.
+    if (syllable.find('@') == std::string::npos) texts.nodes.append(tick, syllable);
 }
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 void LyricWalk::lyric(std::uint32_t tick, const std::uint8_t* data, std::size_t n) {
     std::string syllable;
@@ -170,7 +239,28 @@ void LyricWalk::lyric(std::uint32_t tick, const std::uint8_t* data, std::size_t 
         syllable += char(data[i]);
         dropHiddenMarker(syllable);
     }
-    append(tick, syllable);
+    // Sequencers mark lines in the lyrics themselves: "/" (a new line) or "\\" (a new paragraph) in front
+    // of the line's first syllable, CR or LF in front of it or after the last one. These become the marks
+    // of the list: a "/" node before the syllable, and a closing CR, which ends the syllable's line.
+    std::size_t begin = 0;
+    while (begin < syllable.size() && (startsALine(syllable[begin]) || isLineEnd(syllable[begin])))
+        ++begin;
+    if (begin > 0) lyrics_.append(tick, "/");
+    if (begin == syllable.size() && begin > 0) return;
+    std::string text;
+    bool endsLine = false, blankDue = false;
+    for (std::size_t i = begin; i < syllable.size(); ++i) {
+        if (isLineEnd(syllable[i])) {
+            endsLine = blankDue = true;
+            continue;
+        }
+        // A line end inside the syllable joins its two parts with a blank.
+        if (blankDue) text += ' ';
+        blankDue = false;
+        text += syllable[i];
+    }
+    if (endsLine) text += '\r';
+    lyrics_.append(tick, text);
 }
 
 void LyricWalk::trackInformation(int track, std::uint8_t type, const std::uint8_t* data, std::size_t n) {
@@ -254,14 +344,21 @@ TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int&
 
     LyricWalk walk(modeFrom(mode), songTempo);
     std::uint64_t offset = 14;
-    for (int track = 0; track < trackCountLow; ++track) {
-        if (!file.readExactly(offset, 8, bytes) || !isTag(bytes, "MTrk")) return nullptr;
+    for (int track = 0; track < trackCountLow;) {
+        if (!file.readExactly(offset, 8, bytes)) return nullptr;
         const std::uint32_t length = bigEndian(&bytes[4], 4);
         offset += 8;
-        if (length > file.size() - offset || !file.readExactly(offset, length, bytes)) return nullptr;
+        if (length > file.size() - offset) return nullptr;
+        // Chunks of other programs between the tracks are passed over.
+        if (isOtherChunkId(bytes.data())) {
+            offset += length;
+            continue;
+        }
+        if (!isTag(bytes, "MTrk") || !file.readExactly(offset, length, bytes)) return nullptr;
         offset += length;
         ByteCursor cursor(bytes.data(), bytes.size());
         if (!walk.walkTrack(track, cursor)) return nullptr;
+        ++track;
     }
     if (offset > UINT32_MAX) return nullptr;
 

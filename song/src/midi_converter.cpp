@@ -29,6 +29,8 @@ struct ConverterState {
     std::array<TMidiStream, kOutputSlots> output;
     TMidiStream scratch;
     std::optional<TMidiStream> extraMeta;
+    // Chunks other programs put between the tracks, in file order; the working copy keeps them.
+    std::vector<OtherChunk> otherChunks;
 };
 
 ConverterState& state() {
@@ -47,6 +49,7 @@ void resetConverter() {
         slot.release();
     s.scratch.release();
     s.extraMeta.reset();
+    std::vector<OtherChunk>().swap(s.otherChunks);
     s.lastEntry = -1;
 }
 
@@ -102,10 +105,13 @@ std::optional<ReadFailure> splitTrack(const std::vector<std::uint8_t>& track, co
     while (true) {
         WalkStep step = walker.next(event);
         if (step == WalkStep::End) return std::nullopt;
-        // An event cut off by the end of the track, or data bytes before any status: the track cannot
-        // be read as events, and copying it would hand the player garbage.
-        if (step == WalkStep::Truncated || event.status == 0) return ReadFailure{corruptText(path)};
+        // An event cut off by the end of the track: the track cannot be read as events.
+        if (step == WalkStep::Truncated) return ReadFailure{corruptText(path)};
         tick += event.delta;
+        // Data bytes before any status byte are read as an event of status 0, so the walk keeps step with
+        // every other reader of the song; with no status they mean nothing, and the player refuses data
+        // without one, so they are left out of the working copy.
+        if (event.status == 0) continue;
         int target = s;
         if (event.status < 0xF0) {
             auto entry = entryForChannel(s, event.status & 0x0F);
@@ -142,7 +148,7 @@ std::optional<ReadFailure> readSource(const std::string& path, int& addedTracks)
     std::vector<std::uint8_t> track;
     for (int t = 0; t < header.tracks; ++t) {
         std::uint32_t length = 0;
-        TrackCheck check = readTrackChunk(in, track, length);
+        TrackCheck check = readTrackChunk(in, track, length, s.otherChunks);
         // A record of the largest track met. No buffer is sized by it (they grow with what they hold), so a
         // length declared by a refused file cannot make a later conversion run short of memory.
         if (check == TrackCheck::Ok || check == TrackCheck::Short)
@@ -257,6 +263,14 @@ bool writeWorkingCopy(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    auto writeOtherChunks = [&] {
+        for (const OtherChunk& chunk : s.otherChunks)
+            ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+    };
+    // Other chunks follow the first track, where a sequencer that writes them puts them, but never the
+    // last one: whatever follows the last track is not the song's (a performance keeps its voice there).
+    if (tracks == 1) writeOtherChunks();
+    std::uint16_t written = 0;
     for (const TMidiStream& slot : s.output) {
         if (!ok) break;
         if (slot.empty()) continue;
@@ -264,6 +278,7 @@ bool writeWorkingCopy(const std::string& path) {
         putBe32(chunk, slot.used());
         ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size() &&
              std::fwrite(slot.data.data(), 1, slot.data.size(), f) == slot.data.size();
+        if (++written == 1 && tracks > 1) writeOtherChunks();
     }
     return (std::fclose(f) == 0) && ok;
 }
@@ -278,7 +293,6 @@ void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCo
     try {
         if (auto failure = readSource(sourcePath, addedTracks)) {
             if (failure->message) errorText = *failure->message;
-            addedTracks = 0;
         } else {
             errorText = "Error Writing to " + workingCopyPath;
             if (!regroup())
@@ -288,8 +302,9 @@ void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCo
         }
     } catch (const std::bad_alloc&) {
         errorText = kAllocationText;
-        addedTracks = 0;
     }
+    // Tracks are split only in a working copy that was made: a failed conversion split nothing.
+    if (!errorText.empty()) addedTracks = 0;
     resetConverter();
 }
 

@@ -147,9 +147,14 @@ bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackSh
         // A tempo event holds 24 bits: the slowest tempos are held at the largest value it can carry.
         const std::uint32_t microsPerQuarter = std::min<std::uint32_t>(60000000u / unsigned(tempo), 0xFFFFFF);
         std::vector<std::uint8_t> track;
+        std::vector<OtherChunk> others;
         for (int j = 0; j < header.tracks; ++j) {
             std::uint32_t length = 0;
-            if (readTrackChunk(in, track, length) != TrackCheck::Ok) return false;
+            others.clear();
+            if (readTrackChunk(in, track, length, others) != TrackCheck::Ok) return false;
+            // Chunks of other programs between the tracks stay where they were.
+            for (const OtherChunk& chunk : others)
+                if (!out.write(chunk.data(), chunk.size())) return false;
             // Tracks beyond the caller's tables keep their programs and velocities.
             const bool inTable = j < kSaverTracks;
             TrackChanges changes{microsPerQuarter, inTable ? programs[std::size_t(j)] : kKeepProgram,

@@ -71,9 +71,26 @@ HeaderCheck readSmfHeader(ChunkReader& in, SmfHeader& header) {
     return HeaderCheck::Ok;
 }
 
-TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength) {
+bool isOtherChunkId(const std::uint8_t* id) {
+    if (std::memcmp(id, "MTrk", 4) == 0) return false;
+    return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength,
+                          std::vector<OtherChunk>& others) {
     std::uint8_t id[4];
-    if (!in.read(id, 4) || std::memcmp(id, "MTrk", 4) != 0) return TrackCheck::Corrupt;
+    if (!in.read(id, 4)) return TrackCheck::Corrupt;
+    while (isOtherChunkId(id)) {
+        auto length = in.u32be();
+        if (!length || !in.readBlock(data, *length)) return TrackCheck::Corrupt;
+        OtherChunk chunk(id, id + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(std::uint8_t(*length >> shift));
+        chunk.insert(chunk.end(), data.begin(), data.end());
+        others.push_back(std::move(chunk));
+        if (!in.read(id, 4)) return TrackCheck::Corrupt;
+    }
+    if (std::memcmp(id, "MTrk", 4) != 0) return TrackCheck::Corrupt;
     auto length = in.u32be();
     if (!length) return TrackCheck::LengthUnreadable;
     declaredLength = *length;

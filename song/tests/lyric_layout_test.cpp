@@ -88,6 +88,64 @@ TEST(LyricLines, BreakRulesTable) {
     }
 }
 
+// A song that marks its lines is broken at its marks (and where a line is too wide), no longer after
+// punctuation; a song without marks is.
+TEST(LyricLines, MarkedSongsBreakAtTheirMarksOnly) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::string>> nodes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"line marks",
+         {{1, "/"},
+          {1, "Hal"},
+          {2, "le"},
+          {3, "jah, "},
+          {4, "Hal"},
+          {5, "le"},
+          {6, "jah."},
+          {7, "/"},
+          {7, "Durch "},
+          {8, "die"}},
+         {"Hallejah, Hallejah.", "Durch die"}},
+        {"closing carriage returns",
+         {{1, "Yes, "}, {2, "no\r"}, {3, "Bye; "}, {4, "now"}},
+         {"Yes, no", "Bye; now"}},
+        {"lines closed by a slash, as read from an MP3 file",
+         {{1, "Hello, world/"}, {2, "Bye. Bye/"}},
+         {"Hello, world", "Bye. Bye"}},
+        {"no marks", {{1, "Yes, "}, {2, "no"}}, {"Yes, ", "no"}},
+    };
+    for (const auto& c : cases) {
+        List list(c.nodes);
+        EXPECT_EQ(texts(buildDisplayLines(list.first, kWide, 16, monospace).lines), c.expected) << c.name;
+    }
+}
+
+// Lines break between words; a word is broken between its syllables only when it is wider than the panel
+// on a line of its own.
+TEST(LyricLines, LinesBreakBetweenWords) {
+    // room = 204 - 12 = 192 pixels = 12 bytes at 16 points
+    List twinkle(
+        {{1, "Twin"}, {2, "kle"}, {3, " twin"}, {4, "kle"}, {5, " all"}, {6, " the"}, {7, " night"}});
+    auto lines = buildDisplayLines(twinkle.first, 204, 16, monospace).lines;
+    ASSERT_EQ(texts(lines), (std::vector<std::string>{"Twinkle", " twinkle all", " the night"}));
+    EXPECT_EQ(lines[0].line->count, 2);
+    EXPECT_EQ(lines[0].line->lastTick, 2);
+    const TlyricLine& two = *lines[1].line;
+    ASSERT_EQ(two.count, 3);
+    EXPECT_EQ(two.startTick, 3);
+    EXPECT_EQ((std::vector<int>{two.ticks[0], two.ticks[1], two.ticks[2]}), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ((std::vector<int>{two.offsets[0], two.offsets[1], two.offsets[2]}),
+              (std::vector<int>{0, 5, 8}));
+
+    // Blanks after a syllable end its word too; a word too wide alone is broken at its syllables.
+    // room = 112 - 12 = 100 pixels = 6 bytes
+    List wide({{1, "a "}, {2, "ex"}, {3, "tra"}, {4, "or"}, {5, "di"}, {6, "nary"}});
+    EXPECT_EQ(texts(buildDisplayLines(wide.first, 112, 16, monospace).lines),
+              (std::vector<std::string>{"a ", "extra", "ordi", "nary"}));
+}
+
 TEST(LyricLines, OffsetsFollowTheLineTextAfterACarriageReturn) {
     List list({{100, "Hello "}, {200, "world\r"}, {300, "Bye"}});
     auto lines = buildDisplayLines(list.first, kWide, 16, monospace).lines;

@@ -94,11 +94,59 @@ INSTANTIATE_TEST_SUITE_P(
             {kConductor, track({lyric(0, "at zero"), lyric(50, "zelhebrew"), lyric(10, "ZELHEBREWLa"),
                                 lyric(10, "LaZELHEBREW"), lyric(10, "/"), lyric(10, "@T"), text(10, "txt")})},
             ".MID",
-            {{50, 60, ""}, {60, 70, "La"}, {70, 80, "LaZELHEBREW"}, {80, 90, "/"}, {90, 90, "@T"}}},
+            {{0, 50, "at zero"},
+             {50, 60, ""},
+             {60, 70, "La"},
+             {70, 80, "LaZELHEBREW"},
+             {80, 90, "/"},
+             {90, 90, "@T"}}},
         LyricCase{"LyricModeTrackByTrack",
                   {kConductor, track({lyric(200, "b")}), track({lyric(100, "a")})},
                   ".mid",
                   {{200, 100, "b"}, {100, 100, "a"}}},
+        // Information texts at tick 0 stay out, but a song may begin there with a text that starts a line;
+        // as at any tick, only the first such text at tick 0 counts, in either words track.
+        LyricCase{"KaraokeSongStartingAtTickZero",
+                  {kConductor,
+                   track({text(0, "@KMIDI KARAOKE FILE"), text(0, "Words by Jane"),
+                          text(0, "@TMary Was A Little Lame"), text(0, "\\Ma"), text(0, "/again"),
+                          text(120, "ry ")}),
+                   track({text(0, "\\Ma"), text(120, "ry ")})},
+                  ".KAR",
+                  {{0, 0, "/"}, {0, 120, "Ma"}, {120, 120, "ry "}}},
+        // With no words in tracks 1 and 2, they are taken from the track that holds the most: the first
+        // track of a generated file, or the only track of a format-0 song.
+        LyricCase{"KaraokeWordsInTheFirstTrack",
+                  {track({tempo(0, 500000), text(0, "@KMIDI KARAOKE FILE"), text(0, "@TTwinkle"),
+                          text(0, "\\Twin"), text(100, "kle, "), text(100, "/twin"), endOfTrack()}),
+                   track({raw(0, {0xC0, 0x05}), raw(0, {0x90, 0x3C, 0x40}), raw(100, {0x80, 0x3C, 0x00})}),
+                   track({raw(0, {0xC1, 0x21}), raw(0, {0x91, 0x30, 0x40}), raw(100, {0x81, 0x30, 0x00})})},
+                  ".KAR",
+                  {{0, 0, "/"}, {0, 100, "Twin"}, {100, 200, "kle, "}, {200, 200, "/"}, {200, 200, "twin"}}},
+        LyricCase{"KaraokeWordsFromTheTrackHoldingMost",
+                  {track({text(5, "Made by us"), endOfTrack()}), track({raw(0, {0xC0, 0x05})}), track({}),
+                   track({text(10, "\\Hel"), text(10, "lo")}), track({text(7, "solo")})},
+                  ".KAR",
+                  {{10, 10, "/"}, {10, 20, "Hel"}, {20, 20, "lo"}}},
+        // Line marks of sequencers: "/" or "\\" in front of a line's first syllable, CR or LF in front of
+        // it or after its last one. They become "/" nodes and a closing CR.
+        LyricCase{"LyricModeLineMarks",
+                  {kConductor, track({lyric(10, "\\Hal"), lyric(10, "le"), lyric(10, "jah, "),
+                                      lyric(10, "/Durch "), lyric(10, "die\r\n"), lyric(10, "\rNacht"),
+                                      lyric(10, "Ein\nmal"), lyric(10, "\n"), lyric(10, "Star/")})},
+                  ".MID",
+                  {{10, 10, "/"},
+                   {10, 20, "Hal"},
+                   {20, 30, "le"},
+                   {30, 40, "jah, "},
+                   {40, 40, "/"},
+                   {40, 50, "Durch "},
+                   {50, 60, "die\r"},
+                   {60, 60, "/"},
+                   {60, 70, "Nacht"},
+                   {70, 80, "Ein mal\r"},
+                   {80, 90, "/"},
+                   {90, 90, "Star/"}}},
         LyricCase{
             "OtherModeFindsNoLyrics", {kConductor, track({text(10, "kar"), lyric(10, "mid")})}, ".RMI", {}}),
     [](const ::testing::TestParamInfo<LyricCase>& param) { return param.param.name; });
@@ -318,6 +366,23 @@ TEST(TrackWalk, AllTracksOfAFullTableAreRead) {
     EXPECT_EQ(got.nodes, (std::vector<Node>{{1, 1, "end"}}));
     EXPECT_EQ(got.endOffset, file.size());
     EXPECT_EQ(TrackInfoTable()[234].name, "Last");
+}
+
+// Chunks of other programs between the tracks are passed over: they are neither tracks nor refused.
+TEST(TrackWalk, ChunksOfOtherProgramsArePassedOver) {
+    const Bytes file = concat({header(1, 2, 96),
+                               track({tempo(0, 400000)}),
+                               {'J', 'u', 'n', 'k', 0, 0, 0, 2, 1, 2},
+                               track({meta(0, 0x03, "Words"), lyric(10, "la")})});
+    Extraction got = extract(file, ".MID");
+    EXPECT_EQ(got.nodes, (std::vector<Node>{{10, 10, "la"}}));
+    EXPECT_EQ(got.tempo, 150);
+    EXPECT_EQ(got.endOffset, file.size());
+    EXPECT_EQ(TrackInfoTable()[1].name, "Words");
+
+    // One that runs past the end of the file leaves the tracks after it missing.
+    EXPECT_FALSE(
+        extract(concat({header(1, 2, 96), track({}), {'J', 'u', 'n', 'k', 0, 0, 0, 9, 1}}), ".MID").gotList);
 }
 
 TEST(ExtractLyrics, MissingFileGivesNoList) {

@@ -104,8 +104,21 @@ TEST_F(MidiConverter, RefusesBadFilesWithTheirMessage) {
         {"sysex_without_F7", oneTrack(Track().ev(0, {0xF0, 0x03, 0x01, 0x02})), corrupt},
         {"delta_cut_off", oneTrack(Track().ev(0, {0x90, 0x3C, 0x40}).raw({0x81})), corrupt},
         {"channel_event_cut_off", oneTrack(Track().raw({0, 0x90, 0x3C})), corrupt},
-        {"data_before_any_status", oneTrack(Track().ev(0, {0x3C, 0x40}).end()), corrupt},
         {"delta_beyond_four_bytes", longDelta, corrupt},
+        // Split by channel, the meta events lie further apart than one delta can say: nothing is made,
+        // so no track is reported split either.
+        {"split_track_with_a_gap_beyond_four_bytes",
+         smf::file(0, {Track()
+                           .meta(0, 0x01, "a")
+                           .ev(0, {0x90, 0x3C, 0x40})
+                           .ev(0, {0x91, 0x3C, 0x40})
+                           .ev(0x0FFFFFFF, {0x80, 0x3C, 0x00})
+                           .meta(0x0FFFFFFF, 0x01, "b")
+                           .end()}),
+         corrupt},
+        {"other_chunk_cut_short", withTracks(smf::header(1, 1), {{'J', 'u', 'n', 'k', 0, 0, 0, 9, 1, 2}}),
+         corrupt},
+        {"other_chunk_but_no_track", withTracks(smf::header(1, 1), {smf::chunk({1, 2}, "Junk")}), corrupt},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +219,82 @@ TEST_F(MidiConverter, ReportsTheFileThatCannotBeReadOrWritten) {
     const std::string unwritable = dir.file("no-such-folder/work.mid");
     ConvertMidiFile(src(), unwritable, added, error);
     EXPECT_EQ(error, "Error Writing to " + unwritable);
+
+    // A split song that cannot be written reports no split tracks: there is no working copy to hold them.
+    smf::writeFile(src(), oneTrack(Track().ev(0, {0x90, 0x3C, 0x40}).ev(0, {0x91, 0x3C, 0x40}).end()));
+    ConvertMidiFile(src(), unwritable, added, error);
+    EXPECT_EQ(error, "Error Writing to " + unwritable);
+    EXPECT_EQ(added, 0);
+}
+
+// Data bytes before any status byte are read with status 0, two of them, as the lyric extraction and the
+// saver read them, so every reader of the song finds its events at the same ticks; meaning nothing, they
+// are left out of the working copy.
+TEST_F(MidiConverter, ReadsDataBeforeAnyStatusLikeItsOtherReadersAndLeavesItOut) {
+    const Bytes song = oneTrack(
+        Track().ev(0, {0x3C, 0x40}).ev(10, {0x90, 0x3C, 0x40}).meta(0, 0x05, "la").ev(5, {0x3C, 0x00}).end());
+    Result r = convert(song);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.added, 0);
+    const std::vector<std::vector<Ev>> expected = {
+        {{10, converter_cases::text(0x05, "la")}, {15, converter_cases::kEnd}},
+        {{10, {0x90, 0x3C, 0x40}}, {15, {0x3C, 0x00}}, {15, converter_cases::kEnd}}};
+    EXPECT_EQ(smf::parse(r.workingCopy).tracks, expected);
+
+    int tempo = 0;
+    std::uint32_t end = 0;
+    lyrovia::song::TlyricList* list = lyrovia::song::ExtractLyrics(src(), ".MID", tempo, end);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->startTick, 10u);
+    EXPECT_EQ(list->text, "la");
+    lyrovia::song::FreeLyricList(list);
+}
+
+// Chunks of other programs between the tracks are passed over and kept: the working copy holds them after
+// its first track (before it when it has only one, as what follows the last track is not the song's), and
+// is otherwise the working copy of the song without them.
+TEST_F(MidiConverter, KeepsChunksOfOtherProgramsBesideItsTracks) {
+    const Bytes junk = smf::chunk({'x', 'y', 'z'}, "Junk"), empty = smf::chunk({}, "XF~1");
+    auto withChunks = [&](const std::vector<Track>& tracks, std::size_t otherAt) {
+        Bytes source = smf::header(tracks.size() == 1 ? 0 : 1, std::uint16_t(tracks.size()));
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            if (i == 0) source.insert(source.end(), junk.begin(), junk.end());
+            if (i == otherAt) source.insert(source.end(), empty.begin(), empty.end());
+            const Bytes c = smf::chunk(tracks[i].data);
+            source.insert(source.end(), c.begin(), c.end());
+        }
+        return source;
+    };
+    const struct {
+        const char* name;
+        std::vector<Track> tracks;
+        std::size_t otherAt;
+        bool afterFirstTrack;
+    } cases[] = {
+        {"three tracks",
+         {converter_cases::conductor(), Track().ev(0, {0x90, 0x3C, 0x40}).ev(10, {0x3C, 0x00}).end(),
+          Track().meta(5, 0x01, "la").end()},
+         2,
+         true},
+        {"one track", {Track().meta(0, 0x03, "Song").end()}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result plain = convert(smf::file(c.tracks.size() == 1 ? 0 : 1, c.tracks));
+        ASSERT_EQ(plain.error, "");
+        Bytes expected = plain.workingCopy;
+        std::size_t at = 14;
+        if (c.afterFirstTrack)
+            at += 8 + (std::size_t(expected[18]) << 24 | std::size_t(expected[19]) << 16 |
+                       std::size_t(expected[20]) << 8 | expected[21]);
+        expected.insert(expected.begin() + long(at), empty.begin(), empty.end());
+        expected.insert(expected.begin() + long(at), junk.begin(), junk.end());
+
+        const Result kept = convert(withChunks(c.tracks, c.otherAt));
+        EXPECT_EQ(kept.error, "");
+        EXPECT_EQ(kept.added, plain.added);
+        EXPECT_EQ(kept.workingCopy, expected);
+    }
 }
 
 }  // namespace

@@ -171,4 +171,22 @@ TEST_F(SongSaver, NeedsBothFilesToExist) {
     EXPECT_EQ(smf::readFile(dst()), smf::readFile(src()));
 }
 
+// Chunks of other programs between the tracks are copied where they are, and do not count as tracks.
+TEST_F(SongSaver, KeepsChunksOfOtherProgramsInPlace) {
+    auto song = [](std::uint8_t program) {
+        Bytes out = smf::header(1, 2);
+        for (const Bytes& c :
+             {smf::chunk({'a', 'b'}, "Junk"), smf::chunk(Track().meta(0, 0x03, "Song").end().data),
+              smf::chunk({}, "XF~1"), smf::chunk(Track().ev(0, {0xC0, program}).end().data)})
+            out.insert(out.end(), c.begin(), c.end());
+        return out;
+    };
+    smf::writeFile(src(), song(5));
+    smf::writeFile(dst(), {});
+    TrackShorts programs = filled(255);
+    programs[1] = 40;
+    ASSERT_TRUE(CopyMidiWithChanges(src(), 120, programs, dst(), 0, filled(0)));
+    EXPECT_EQ(smf::readFile(dst()), song(40));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // that turns a written file back into tracks of (absolute tick, event bytes as stored).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -172,6 +173,41 @@ inline Parsed parse(const Bytes& f) {
     }
     p.ok = pos == f.size();
     return p;
+}
+
+// The tracks of a file merged into the one track of a format-0 file, the way sequencers write one: every
+// event at its tick (a running-status event with its status written out), ties in track order, one
+// end-of-track at the end.
+inline Bytes mergedToFormat0(const Bytes& f) {
+    Parsed p = parse(f);
+    struct Placed {
+        std::uint32_t tick;
+        Bytes bytes;
+    };
+    std::vector<Placed> all;
+    std::uint32_t last = 0;
+    for (const auto& events : p.tracks) {
+        std::uint8_t running = 0;
+        for (const Ev& e : events) {
+            last = std::max(last, e.tick);
+            if (e.bytes.size() >= 2 && e.bytes[0] == 0xFF && e.bytes[1] == 0x2F) continue;
+            Bytes bytes = e.bytes;
+            if (bytes[0] < 0x80) bytes.insert(bytes.begin(), running);
+            if (bytes[0] >= 0x80 && bytes[0] < 0xF0) running = bytes[0];
+            all.push_back({e.tick, bytes});
+        }
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Placed& a, const Placed& b) { return a.tick < b.tick; });
+    Track merged;
+    std::uint32_t tick = 0;
+    for (const Placed& e : all) {
+        putVlq(merged.data, e.tick - tick);
+        merged.data.insert(merged.data.end(), e.bytes.begin(), e.bytes.end());
+        tick = e.tick;
+    }
+    merged.end(last - tick);
+    return file(0, {merged}, p.division);
 }
 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {

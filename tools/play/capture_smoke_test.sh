@@ -1,6 +1,7 @@
 #!/bin/sh
-# lyrovia-play --capture on the virtual device: a playable wave as long as the song, and the capture
-# effect registered only while the program runs. Usage: capture_smoke_test.sh PROGRAM_DIR SONG
+# lyrovia-play --capture on the virtual device: a playable wave as long as the song, the capture
+# effect registered only while the program runs, and a capture that cannot be written reported as a
+# failure. Usage: capture_smoke_test.sh PROGRAM_DIR SONG
 set -eu
 program_dir=$1
 song=$2
@@ -18,3 +19,11 @@ if grep -qi "6bb59995" "$XDG_CONFIG_HOME"/*/*/registry-hkcr.txt 2>/dev/null; the
     echo "the capture effect is still registered"
     exit 1
 fi
+# A capture that cannot be written ends at once, says so and fails, keeping no file.
+if "$program_dir/lyrovia-play" --backend virtual --no-notes --capture "$scratch/none/out.wav" "$song" \
+    >"$scratch/log" 2>"$scratch/err"; then
+    echo "an unwritable capture succeeded"
+    exit 1
+fi
+grep -q "the capture failed" "$scratch/err" || { cat "$scratch/err"; exit 1; }
+[ ! -e "$scratch/none/out.wav" ]

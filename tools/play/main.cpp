@@ -180,9 +180,9 @@ int main(int argc, char** argv) {
 
     std::size_t nextAction = 0;
     double nextReport = 1.0;
-    bool started = false, ended = false;
+    bool started = false, ended = false, captureLost = false;
     int stopSignal = 0;
-    while (!ended) {
+    while (!ended && !captureLost) {
         if ((stopSignal = lyrovia::process::stopSignal()) != 0) {
             std::fprintf(stderr, "lyrovia-play: stopped by signal %d\n", stopSignal);
             break;
@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
             if (m.id == WM_ZEL_STARTED) started = true;
             // A capture announces itself with an end before the song starts: that one is not the song's.
             if (m.id == WM_ZEL_ENDED && started) ended = true;
+            // The engine ends a capture that lost audio with an abort and keeps no file of it.
+            if (capture && started && m.id == WM_ZEL_ABORTED && GetWaveDataSize(capturePath.c_str()) == 0)
+                captureLost = true;
             if (m.id == WM_ZEL_NOTE && !printNotes) continue;
             std::printf("[%8.3f] %-16s wParam=%lu lParam=%ld\n", elapsed(), messageName(m.id),
                         static_cast<unsigned long>(m.wparam), static_cast<long>(m.lparam));
@@ -258,6 +261,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (captureLost)
+        std::fprintf(stderr,
+                     "lyrovia-play: the capture failed: not all of the song's audio could be written to %s\n",
+                     capturePath.c_str());
     if (capture && ended) {
         ZEL_WAVEFORMAT format{};
         if (zelGetWaveFormat(engine, &format) == ZEL_OK)

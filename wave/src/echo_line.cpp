@@ -1,5 +1,7 @@
 #include "wave/src/echo_line.h"
 
+#include "platform/core/little_endian.h"
+
 #include <algorithm>
 #include <new>
 
@@ -41,14 +43,12 @@ void EchoLine::apply(std::uint8_t* data, std::size_t bytes, std::uint32_t delayM
     for (std::size_t f = 0; f + frameBytes <= bytes; f += frameBytes) {
         for (unsigned c = 0; c < used; ++c) {
             std::uint8_t* p = data + f + c * sampleBytes;
-            const int x = bits == 8 ? int(p[0]) - 128 : int(std::int16_t(std::uint16_t(p[0] | p[1] << 8)));
+            const int x = bits == 8 ? int(p[0]) - 128 : int(lyrovia::readSample16(p));
             const std::int32_t d = ring_[read_ + c];
             ring_[write_ + c] = x;
             const int y = int(factor * d + x);  // truncation toward zero
             if (bits == 16) {
-                const auto u = std::uint16_t(std::int16_t(std::clamp(y, -32767, 32767)));
-                p[0] = std::uint8_t(u);
-                p[1] = std::uint8_t(u >> 8);
+                lyrovia::writeSample16(p, std::int16_t(std::clamp(y, -32767, 32767)));
             } else {
                 p[0] = std::uint8_t(std::clamp(y, -127, 127) + 128);
             }

@@ -1,5 +1,7 @@
 #include "wave/src/peak_levels.h"
 
+#include "platform/core/little_endian.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,7 +10,7 @@ namespace zelwave {
 namespace {
 int sampleMagnitude(const std::uint8_t* p, unsigned bits) {
     if (bits == 8) return std::abs(int(p[0]) - 128);
-    return std::abs(int(std::int16_t(std::uint16_t(p[0] | p[1] << 8))));
+    return std::abs(int(lyrovia::readSample16(p)));
 }
 }  // namespace
 

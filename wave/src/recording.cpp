@@ -2,14 +2,13 @@
 // the monitor: a second output that plays the input back, three buffers behind, with the echo.
 #include "platform/audio/wave_file_reader.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/write_beside.h"
 #include "platform/messages/trace.h"
 #include "wave/include/zelwave/zelwave.h"
 #include "wave/src/wave_state.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 using namespace lyrovia;
 using audio::MmResult;
@@ -78,29 +77,13 @@ bool createTempFile(WaveRecording& r) {
     r.riffChunk.formType = audio::kWaveForm;
     riff::ChunkInfo fmt;
     fmt.id = audio::kFmtChunk;
-    std::uint8_t raw[audio::kWaveFormatBytes];
-    audio::serializeWaveFormat(r.format, raw);
+    const auto raw = r.format.toBytes();
     if (!r.file.createChunk(r.riffChunk, riff::CreateRiff) || !r.file.createChunk(fmt) ||
-        r.file.write(raw, sizeof raw) != std::int64_t(sizeof raw) || !r.file.ascend(fmt))
+        r.file.write(raw.data(), raw.size()) != std::int64_t(raw.size()) || !r.file.ascend(fmt))
         return false;
     r.dataChunk = {};
     r.dataChunk.id = audio::kDataChunk;
     return r.file.createChunk(r.dataChunk);
-}
-
-// Moves the finished temporary file onto the target, across file systems when needed.
-bool moveIntoPlace(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (!ec) return true;
-    if (ec != std::errc::cross_device_link) return false;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        std::filesystem::remove(to, ec);
-        return false;
-    }
-    std::filesystem::remove(from, ec);
-    return true;
 }
 
 void finishRecording(WaveRecording& r) {
@@ -124,7 +107,7 @@ void finishRecording(WaveRecording& r) {
         if (!fileGood) {
             errorBox("Error saving recording to disk");
             discardTempFile(r);
-        } else if (!moveIntoPlace(r.tempPath, r.target)) {
+        } else if (!fs::moveIntoPlace(r.tempPath, r.target)) {
             // The take itself is sound: leave it where it is rather than lose it.
             messages::tracef("recording kept in %s: it could not be moved to %s", r.tempPath.c_str(),
                              r.target.c_str());

@@ -1,4 +1,5 @@
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "wave/tests/wave_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "wave/tests/wave_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_stream.h"
 #include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "wave/tests/wave_fixture.h"
 
 #include <gtest/gtest.h>

@@ -32,9 +32,8 @@ inline void chunk(Bytes& b, const char* id, const Bytes& body) {
     if (body.size() & 1) b.push_back(0);
 }
 inline Bytes fmtBody(const lyrovia::audio::WaveFormat& f, std::size_t size = 16) {
-    std::uint8_t raw[18];
-    lyrovia::audio::serializeWaveFormat(f, raw);
-    return Bytes(raw, raw + size);
+    const auto raw = f.toBytes();
+    return Bytes(raw.begin(), raw.begin() + std::ptrdiff_t(size));
 }
 // RIFF/WAVE with "fmt ", optional chunks before and after "data".
 inline Bytes waveBytes(const lyrovia::audio::WaveFormat& f, const Bytes& data, const Bytes& before = {},

@@ -3,8 +3,10 @@
 #include "app/engine_library.h"
 #include "app/prompt_service.h"
 #include "app/quillon.h"
+#include "app/tests/support/scripted_prompts.h"
 #include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"
+#include "platform/tests/support/scripted_presenter.h"
 #include "platform/tests/test_env.h"
 
 #include <QApplication>

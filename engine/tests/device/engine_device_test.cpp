@@ -1,10 +1,14 @@
 // The engine on the virtual audio device in real time: the device's sample clock drives the song.
+#include "capture/tests/wave_chunks.h"
 #include "engine/include/zeldmus32/zeldmus32.h"
+#include "engine/tests/registered_wavetap.h"
 #include "platform/audio/virtual_backend.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/soundfont.h"
 #include "platform/music/tests/midi_bytes.h"
+#include "platform/music/tests/reference_render.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +149,37 @@ TEST_F(EngineOnDevice, ALostDeviceEndsTheSongAndTellsTheUser) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         peak = std::max(peak, std::abs(int(std::int16_t(bytes[i] | bytes[i + 1] << 8))));
     EXPECT_GT(peak, 1000);
+}
+
+// A capture on a device that queues ahead begins with the song's first tick, not the queue's length
+// later: the same attack at the same frame as fluidsynth -F of the same file.
+TEST_F(EngineOnDevice, ACaptureStartsAtTheSongsFirstTick) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    TrackBuilder t;
+    t.event(0, {0xC0, 73}).note(0, 0, 60, 100, 96).end(96);
+    music::testing::writeFile(path, music::testing::smf(0, 96, {t}));
+    const std::string wave = path + ".wav";
+    ZEL_HANDLE h = zelInit(queue->handle());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(zelPlay(h, path.c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()), ZEL_OK);
+    (void)runUntil(h, WM_ZEL_STARTED, std::chrono::seconds(5));  // after the announcing end
+    const auto ids = runUntil(h, WM_ZEL_ENDED, std::chrono::seconds(10));
+    zelCloseDown(h);
+    ASSERT_FALSE(ids.empty());
+    ASSERT_EQ(ids.back(), WM_ZEL_ENDED);
+
+    const auto data = wavetap::testing::readWave(wave).find("data").data;
+    std::filesystem::remove(wave);
+    std::vector<std::int16_t> ours(data.size() / 2);
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ours[i] = static_cast<std::int16_t>(wavetap::testing::le16(&data[2 * i]));
+    const auto theirs = music::testing::fluidsynthRender(path);
+    ASSERT_FALSE(theirs.empty()) << "fluidsynth -F failed";
+    // The synths start voices on a 64-frame grid.
+    const std::size_t ourOnset = music::testing::firstSoundFrame(ours);
+    const std::size_t theirOnset = music::testing::firstSoundFrame(theirs);
+    ASSERT_NE(ourOnset, SIZE_MAX) << "the capture is silent";
+    EXPECT_LE(ourOnset, theirOnset + 128);
+    EXPECT_GE(ourOnset + 128, theirOnset);
 }

@@ -7,6 +7,7 @@
 #include "platform/messages/messages.h"
 #include "platform/music/soundfont.h"
 #include "platform/music/tests/midi_bytes.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <gtest/gtest.h>
 

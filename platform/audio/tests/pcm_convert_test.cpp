@@ -75,10 +75,9 @@ protected:
         form.formType = kWaveForm;
         fmt.id = kFmtChunk;
         d.id = kDataChunk;
-        std::uint8_t raw[kWaveFormatBytes];
-        serializeWaveFormat(f, raw);
+        const auto raw = f.toBytes();
         ASSERT_TRUE(out.createChunk(form, lyrovia::riff::CreateRiff) && out.createChunk(fmt) &&
-                    out.write(raw, 16) == 16 && out.ascend(fmt) && out.createChunk(d) &&
+                    out.write(raw.data(), 16) == 16 && out.ascend(fmt) && out.createChunk(d) &&
                     out.write(data.data(), data.size()) == std::int64_t(data.size()) && out.ascend(d) &&
                     out.ascend(form) && out.close());
     }

@@ -105,13 +105,17 @@ TEST(VirtualCardBackend, BadChoicesGiveNoDevicesAndAReason) {
     } cases[] = {
         {"virtual:/nonexistent/card.ini", "cannot read"},
         {"virtual:", "no card file"},
-        {"oss", "unknown mixer backend"},
+        {"oss", "unknown mixer backend \"oss\""},
     };
     for (const auto& c : cases) {
         setenv("LYROVIA_MIXER", c.choice, 1);
         resetBackend();
+        testing::internal::CaptureStderr();
         EXPECT_TRUE(backend().outputDevices().empty()) << c.choice;
+        const std::string written = testing::internal::GetCapturedStderr();
         EXPECT_NE(backendError().find(c.fragment), std::string::npos) << c.choice << " -> " << backendError();
+        // The reason is not only kept for whoever asks: it is written out, as the audio backend's is.
+        EXPECT_NE(written.find("LYROVIA_MIXER: " + backendError()), std::string::npos) << written;
     }
     resetBackend();
 }

@@ -4,6 +4,8 @@
 // ExtractLyrics blocks on file I/O.
 #pragma once
 
+#include "song/track_limits.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ TlyricList* AppendLyric(std::uint32_t tick, const std::string& text, TlyricList*
 // Releases first and every node after it.
 void FreeLyricList(TlyricList* first);
 
-constexpr int kTrackInfoCount = 235;
+constexpr int kTrackInfoCount = kMaxTracks;
 
 struct trackInfo {
     std::uint16_t sequence = 0;

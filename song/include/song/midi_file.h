@@ -3,13 +3,15 @@
 // GUI thread only: the converter keeps module state and is not re-entrant. Both block on file I/O.
 #pragma once
 
+#include "song/track_limits.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace lyrovia::song {
 
-constexpr int kSaverTracks = 235;
+constexpr int kSaverTracks = kMaxTracks;
 using TrackShorts = std::array<std::int16_t, kSaverTracks>;
 
 // Reads a Standard MIDI file (format 0 or 1), splits its tracks by channel and writes the format-1

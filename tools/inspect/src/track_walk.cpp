@@ -1,6 +1,7 @@
 #include "track_walk.h"
 
 #include "song/src/byte_cursor.h"
+#include "song/src/smf_chunks.h"
 
 #include <algorithm>
 
@@ -102,6 +103,15 @@ FileSummary walkMidiFile(const std::vector<std::uint8_t>& bytes) {
     file.division = *division;
     // Only the declared tracks: whatever follows them (a performance's recording) is not MIDI data.
     for (std::uint16_t i = 0; i < file.declaredTracks; ++i) {
+        // Chunks of other programs between the tracks are passed over, as the player passes over them.
+        while (cursor.remaining() >= 8 && song::isOtherChunkId(cursor.here())) {
+            cursor.skip(4);
+            auto length = cursor.u32be();
+            if (!cursor.skip(*length)) {
+                file.fault = "a chunk before track " + std::to_string(i) + " is cut short";
+                return file;
+            }
+        }
         if (!id("MTrk")) {
             file.fault = "track " + std::to_string(i) + " has no \"MTrk\" chunk";
             return file;

@@ -72,6 +72,14 @@ TEST(WorkingCopyWalk, WalksOnlyTheDeclaredTracksAndReportsMissingOnes) {
     EXPECT_EQ(summary.tracks.size(), 2u);
     EXPECT_EQ(summary.division, 480);
 
+    // Chunks of other programs between the tracks are passed over.
+    auto withOther = fileWithTracks({track, track}, 2);
+    const std::vector<std::uint8_t> junk{'J', 'u', 'n', 'k', 0, 0, 0, 2, 1, 2};
+    withOther.insert(withOther.begin() + 14 + 8 + long(track.size()), junk.begin(), junk.end());
+    auto other = walkMidiFile(withOther);
+    EXPECT_TRUE(other.fault.empty()) << other.fault;
+    EXPECT_EQ(other.tracks.size(), 2u);
+
     auto missing = walkMidiFile(fileWithTracks({track}, 2));
     EXPECT_EQ(missing.tracks.size(), 1u);
     EXPECT_NE(missing.fault.find("track 1"), std::string::npos) << missing.fault;

@@ -1,6 +1,7 @@
 // lyrovia-songgen DESCRIPTION OUTPUT: turns a song description into a Standard MIDI file.
 #include "description_parser.h"
 #include "midi_writer.h"
+#include "platform/fs/write_beside.h"
 
 #include <cstdio>
 #include <fstream>
@@ -33,20 +34,17 @@ int main(int argc, char** argv) {
     }
 
     // Written beside the target and renamed over it, so a failed run never leaves half a song behind.
-    const std::string temporary = output + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "lyrovia-songgen: cannot write " << temporary << "\n";
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+    const bool written = lyrovia::fs::writeBesideAndRename(
+        output,
+        [&](const std::string& temporary) {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            out.close();
+            return bool(out);
+        },
+        0644);
+    if (!written) {
         std::cerr << "lyrovia-songgen: cannot write " << output << "\n";
-        std::remove(temporary.c_str());
         return 1;
     }
     return 0;
