@@ -446,6 +446,7 @@ void TQuillon::FormShow() {
     }
     readShowSettings();
     selectMicrophone();
+    reportRecoveryCopy();
 }
 
 void TQuillon::closeEvent(QCloseEvent* e) {
