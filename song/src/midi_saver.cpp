@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
-#include "midi_events.h"
 #include "smf_chunks.h"
 #include "song/midi_file.h"
+#include "song_event_form.h"
 
 namespace lyrovia::song {
 
@@ -78,16 +78,15 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // Rewrites one track's events in place; false when an event runs past the end of the data.
 bool rewriteTrack(std::vector<std::uint8_t>& track, const TrackChanges& changes) {
-    EventWalker walker(track.data(), track.size());
-    TrackEvent event;
+    midi::EventWalker walker(track.data(), track.size(), kSongEventForm);
+    midi::TrackEvent event;
     while (true) {
-        WalkStep step = walker.next(event);
-        if (step == WalkStep::End) return true;
-        if (step == WalkStep::Truncated) return false;
+        midi::WalkStep step = walker.next(event);
+        if (step == midi::WalkStep::End) return true;
+        if (step != midi::WalkStep::Event) return false;
         if (event.status == 0xFF) {
-            std::size_t dataLength = event.offset + event.length - event.metaDataOffset;
-            if (event.metaType == 0x51 && dataLength >= 3) {
-                std::uint8_t* tempo = track.data() + event.metaDataOffset;
+            if (event.metaType == 0x51 && event.dataLength() >= 3) {
+                std::uint8_t* tempo = track.data() + event.dataOffset;
                 tempo[0] = std::uint8_t(changes.tempo >> 16);
                 tempo[1] = std::uint8_t(changes.tempo >> 8);
                 tempo[2] = std::uint8_t(changes.tempo);
