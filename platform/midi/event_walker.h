@@ -19,13 +19,14 @@ enum class RunningStatusScope { track, file };
 enum class DataBeforeStatus { statusZero, refused };
 
 // System exclusive: 0xF0 and every byte up to and including the next 0xF7, with no length read (0xF7 alone
-// is then a status like 0xF4, 0xF5, 0xF9 and 0xFD: it becomes the running status and takes two data
-// bytes); or 0xF0 and 0xF7 each followed by a variable-length count of data bytes, as the Standard MIDI
-// File rules have it, and then the running status is cancelled.
+// then becomes the running status and takes two data bytes, like the undefined system bytes below); or
+// 0xF0 and 0xF7 each followed by a variable-length count of data bytes, as the Standard MIDI File rules
+// have it, and then the running status is cancelled.
 enum class SysexForm { throughF7, lengthPrefixed };
 
-// System common and real-time messages (0xF1-0xF6, 0xF8-0xFE; with through-F7 system exclusive, 0xF4,
-// 0xF5, 0xF9 and 0xFD are statuses as said above): read with their fixed lengths, or refused.
+// The system bytes 0xF1-0xF6 and 0xF8-0xFE: read by their fixed lengths (0xF1 and 0xF3 take one data
+// byte, 0xF2 two, 0xF6, 0xF8, 0xFA-0xFC and 0xFE none, while the undefined 0xF4, 0xF5, 0xF9 and 0xFD become
+// the running status and take two), or refused.
 enum class SystemMessages { fixedLengths, refused };
 
 // An end-of-track meta event: the walk reads on past it, or the track ends with it.
