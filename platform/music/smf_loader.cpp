@@ -1,10 +1,11 @@
 #include "platform/music/smf_loader.h"
 
-#include "platform/core/little_endian.h"
+#include "platform/midi/byte_cursor.h"
+#include "platform/midi/chunk_id.h"
+#include "platform/midi/event_walker.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <limits>
@@ -17,67 +18,19 @@ namespace {
 constexpr std::size_t kMaxFileSize =
     64u << 20;  // far beyond any song; keeps a hostile file from exhausting memory
 
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool atEnd() const { return pos_ >= size_; }
-    std::size_t remaining() const { return size_ - pos_; }
-    std::size_t pos() const { return pos_; }
-    bool u8(std::uint8_t& v) {
-        if (pos_ >= size_) return false;
-        v = data_[pos_++];
-        return true;
-    }
-    bool peek(std::uint8_t& v) const {
-        if (pos_ >= size_) return false;
-        v = data_[pos_];
-        return true;
-    }
-    bool be16(std::uint16_t& v) {
-        if (remaining() < 2) return false;
-        v = static_cast<std::uint16_t>(data_[pos_] << 8 | data_[pos_ + 1]);
-        pos_ += 2;
-        return true;
-    }
-    bool be32(std::uint32_t& v) {
-        if (remaining() < 4) return false;
-        v = std::uint32_t(data_[pos_]) << 24 | std::uint32_t(data_[pos_ + 1]) << 16 |
-            std::uint32_t(data_[pos_ + 2]) << 8 | data_[pos_ + 3];
-        pos_ += 4;
-        return true;
-    }
-    bool le32(std::uint32_t& v) {
-        if (remaining() < 4) return false;
-        v = readLe32(data_ + pos_);
-        pos_ += 4;
-        return true;
-    }
-    bool varLen(std::uint32_t& v) {
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            std::uint8_t b;
-            if (!u8(b)) return false;
-            v = (v << 7) | (b & 0x7F);
-            if (!(b & 0x80)) return true;
-        }
-        return false;  // more than four bytes: not a valid quantity
-    }
-    bool tag(const char* four) {
-        if (remaining() < 4 || std::memcmp(data_ + pos_, four, 4) != 0) return false;
-        pos_ += 4;
-        return true;
-    }
-    bool skip(std::size_t n) {
-        if (remaining() < n) return false;
-        pos_ += n;
-        return true;
-    }
-    const std::uint8_t* here() const { return data_ + pos_; }
+using midi::ByteCursor;
 
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+// The Standard MIDI File rules as they stand: system exclusive carries its length and cancels the running
+// status, system common and real-time messages have no place in a file, data with no status before it is
+// refused, a track ends at its end-of-track event, and quantities take at most four bytes. A track cut
+// short ends where its last whole event ends.
+constexpr midi::WalkRules kFileRules{
+    .runningStatus = midi::RunningStatusScope::track,
+    .dataBeforeStatus = midi::DataBeforeStatus::refused,
+    .sysex = midi::SysexForm::lengthPrefixed,
+    .systemMessages = midi::SystemMessages::refused,
+    .endOfTrack = midi::EndOfTrack::endsTheTrack,
+    .longestQuantity = 4,
 };
 
 // A raw event in file ticks, before notes are paired and times converted.
@@ -96,31 +49,24 @@ struct TrackResult {
     std::uint64_t endTick = 0;
 };
 
-bool readTrack(Reader& track, std::vector<RawEvent>& events, std::vector<std::uint8_t>& sysex,
-               std::uint32_t& order, TrackResult& result, std::string& error) {
+bool readTrack(const std::uint8_t* data, std::size_t size, std::vector<RawEvent>& events,
+               std::vector<std::uint8_t>& sysex, std::uint32_t& order, TrackResult& result,
+               std::string& error) {
+    midi::EventWalker walker(data, size, kFileRules);
+    midi::TrackEvent event;
     std::uint64_t tick = 0;
-    std::uint8_t running = 0;
-    while (!track.atEnd()) {
-        std::uint32_t delta;
-        if (!track.varLen(delta)) break;  // a truncated last event ends the track
-        tick += delta;
-        std::uint8_t status;
-        if (!track.peek(status)) break;
-        if (status & 0x80) {
-            track.u8(status);
-        } else {
-            if (!running) {
-                error = "MIDI data without a status byte";
-                return false;
-            }
-            status = running;
+    while (true) {
+        const midi::WalkStep step = walker.next(event);
+        tick += event.delta;
+        if (step == midi::WalkStep::End || step == midi::WalkStep::Truncated) break;
+        if (step == midi::WalkStep::Refused) {
+            error = event.status < 0x80 ? "MIDI data without a status byte"
+                                        : "Unexpected system message in a MIDI track";
+            return false;
         }
-        if (status == 0xFF) {
-            std::uint8_t type;
-            std::uint32_t len;
-            if (!track.u8(type) || !track.varLen(len) || len > track.remaining()) break;
-            if (type == 0x51 && len >= 3) {
-                const std::uint8_t* p = track.here();
+        if (event.status == 0xFF) {
+            if (event.metaType == 0x51 && event.dataLength() >= 3) {
+                const std::uint8_t* p = data + event.dataOffset;
                 std::uint32_t tempo = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
                 if (tempo > 0) {
                     RawEvent e;
@@ -131,42 +77,33 @@ bool readTrack(Reader& track, std::vector<RawEvent>& events, std::vector<std::ui
                     events.push_back(e);
                 }
             }
-            track.skip(len);
-            if (type == 0x2F) break;
             continue;
         }
-        if (status == 0xF0 || status == 0xF7) {
-            std::uint32_t len;
-            if (!track.varLen(len) || len > track.remaining()) break;
-            if (status == 0xF0 && sysex.size() + len + 1 < std::numeric_limits<std::uint32_t>::max()) {
+        if (event.status == 0xF0 || event.status == 0xF7) {
+            // Escaped bytes (0xF7) are not kept: the synthesizer takes whole system exclusive messages only.
+            const std::size_t length = event.dataLength();
+            if (event.status == 0xF0 &&
+                sysex.size() + length + 1 < std::numeric_limits<std::uint32_t>::max()) {
                 RawEvent e;
                 e.tick = tick;
                 e.order = order++;
                 e.status = 0xF0;
                 e.sysexOffset = static_cast<std::uint32_t>(sysex.size());
                 sysex.push_back(0xF0);
-                sysex.insert(sysex.end(), track.here(), track.here() + len);
-                e.sysexLength = len + 1;
+                sysex.insert(sysex.end(), data + event.dataOffset, data + event.dataOffset + length);
+                e.sysexLength = static_cast<std::uint32_t>(length + 1);
                 events.push_back(e);
             }
-            track.skip(len);
-            running = 0;
             continue;
         }
-        if (status >= 0xF0) {
-            error = "Unexpected system message in a MIDI track";
-            return false;
-        }
-        running = status;
         RawEvent e;
         e.tick = tick;
         e.order = order++;
-        e.status = status;
-        const std::uint8_t kind = status & 0xF0;
-        if (!track.u8(e.data1)) break;
-        if (kind != 0xC0 && kind != 0xD0 && !track.u8(e.data2)) break;
-        e.data1 &= 0x7F;
-        e.data2 &= 0x7F;
+        e.status = event.status;
+        const std::uint8_t* values = data + event.offset + (event.usesRunningStatus ? 0 : 1);
+        const std::uint8_t kind = event.status & 0xF0;
+        e.data1 = values[0] & 0x7F;
+        e.data2 = kind != 0xC0 && kind != 0xD0 ? values[1] & 0x7F : 0;
         events.push_back(e);
     }
     result.endTick = tick;
@@ -192,44 +129,44 @@ namespace {
 LoadResult parse(const std::uint8_t* data, std::size_t size, bool allowRiff) {
     if (!data || size == 0) return fail("The MIDI file is empty");
     if (size > kMaxFileSize) return fail("The MIDI file is too large");
-    Reader file(data, size);
+    ByteCursor file(data, size);
 
     // A RIFF "RMID" file carries the Standard MIDI file in its "data" chunk.
     if (allowRiff && file.tag("RIFF")) {
-        std::uint32_t riffSize;
-        if (!file.le32(riffSize) || !file.tag("RMID")) return fail("Not a MIDI file");
+        if (!file.u32le() || !file.tag("RMID")) return fail("Not a MIDI file");
         while (true) {
-            std::uint32_t chunkSize;
             if (file.tag("data")) {
-                if (!file.le32(chunkSize) || chunkSize > file.remaining())
-                    return fail("The MIDI file is truncated");
-                return parse(file.here(), chunkSize, false);
+                auto chunkSize = file.u32le();
+                if (!chunkSize || *chunkSize > file.remaining()) return fail("The MIDI file is truncated");
+                return parse(file.here(), *chunkSize, false);
             }
-            if (!file.skip(4) || !file.le32(chunkSize) || !file.skip(chunkSize + (chunkSize & 1)))
-                return fail("Not a MIDI file");
+            auto chunkSize = file.skip(4) ? file.u32le() : std::nullopt;
+            if (!chunkSize || !file.skip(*chunkSize + (*chunkSize & 1))) return fail("Not a MIDI file");
         }
     }
 
-    std::uint32_t headerLength;
-    std::uint16_t format, trackCount, division;
-    if (!file.tag("MThd") || !file.be32(headerLength) || headerLength < 6 || headerLength > file.remaining())
+    if (!file.tag("MThd")) return fail("Not a MIDI file");
+    auto headerLength = file.u32be();
+    if (!headerLength || *headerLength < 6 || *headerLength > file.remaining())
         return fail("Not a MIDI file");
-    if (!file.be16(format) || !file.be16(trackCount) || !file.be16(division) || !file.skip(headerLength - 6))
-        return fail("Not a MIDI file");
-    if (format > 1) return fail("Only MIDI files of format 0 and 1 can be played");
-    if (trackCount == 0) return fail("The MIDI file has no tracks");
+    auto format = file.u16be();
+    auto trackCount = file.u16be();
+    auto division = file.u16be();
+    if (!format || !trackCount || !division || !file.skip(*headerLength - 6)) return fail("Not a MIDI file");
+    if (*format > 1) return fail("Only MIDI files of format 0 and 1 can be played");
+    if (*trackCount == 0) return fail("The MIDI file has no tracks");
 
     // Ticks per quarter note; a time-code division counts ticks per second, played as at 120 bpm.
     std::uint64_t ticksPerQuarter;
-    if (division & 0x8000) {
-        const int fps = -static_cast<std::int8_t>(division >> 8);
-        const int perFrame = division & 0xFF;
+    if (*division & 0x8000) {
+        const int fps = -static_cast<std::int8_t>(*division >> 8);
+        const int perFrame = *division & 0xFF;
         if (fps <= 0 || perFrame == 0) return fail("The MIDI file has an invalid time division");
         ticksPerQuarter = static_cast<std::uint64_t>(fps) * perFrame / 2;
         if (ticksPerQuarter == 0) ticksPerQuarter = 1;
     } else {
-        if (division == 0) return fail("The MIDI file has an invalid time division");
-        ticksPerQuarter = division;
+        if (*division == 0) return fail("The MIDI file has an invalid time division");
+        ticksPerQuarter = *division;
     }
 
     std::vector<RawEvent> raw;
@@ -237,18 +174,19 @@ LoadResult parse(const std::uint8_t* data, std::size_t size, bool allowRiff) {
     std::uint32_t order = 0;
     std::uint64_t endTick = 0;
     int tracksRead = 0;
-    while (tracksRead < trackCount && !file.atEnd()) {
-        std::uint32_t chunkLength;
-        const bool isTrack = file.tag("MTrk");
-        if (!isTrack && !file.skip(4)) break;
-        if (!file.be32(chunkLength)) break;
+    while (tracksRead < *trackCount && !file.atEnd()) {
+        // Any chunk but a track is another program's, passed over.
+        const bool isTrack =
+            file.remaining() >= 4 && !midi::isOtherChunkId(file.here(), midi::OtherChunkIds::any);
+        if (!file.skip(4)) break;
+        auto chunkLength = file.u32be();
+        if (!chunkLength) break;
         // A last chunk that claims more than the file holds is read as far as it goes.
-        const std::size_t available = std::min<std::size_t>(chunkLength, file.remaining());
+        const std::size_t available = std::min<std::size_t>(*chunkLength, file.remaining());
         if (isTrack) {
-            Reader track(file.here(), available);
             TrackResult result;
             std::string error;
-            if (!readTrack(track, raw, sysex, order, result, error)) return fail(error);
+            if (!readTrack(file.here(), available, raw, sysex, order, result, error)) return fail(error);
             endTick = std::max(endTick, result.endTick);
             ++tracksRead;
         }

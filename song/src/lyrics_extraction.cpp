@@ -2,14 +2,13 @@
 // the track information table and the offset where the MIDI data ends.
 #include "song/lyrics.h"
 
-#include "byte_cursor.h"
 #include "input_file.h"
 #include "lyric_text.h"
-#include "smf_chunks.h"
+#include "platform/midi/chunk_id.h"
+#include "song_event_form.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace lyrovia::song {
 
@@ -91,12 +90,23 @@ struct KaraokeTexts {
     }
 };
 
+// The song readers' event form, read as one stream: the running status carries over from one track into
+// the next.
+constexpr midi::WalkRules kLyricEventForm{
+    .runningStatus = midi::RunningStatusScope::file,
+    .dataBeforeStatus = kSongEventForm.dataBeforeStatus,
+    .sysex = kSongEventForm.sysex,
+    .systemMessages = kSongEventForm.systemMessages,
+    .endOfTrack = kSongEventForm.endOfTrack,
+    .longestQuantity = kSongEventForm.longestQuantity,
+};
+
 class LyricWalk {
 public:
     LyricWalk(LyricMode mode, int& songTempo) : mode_(mode), songTempo_(songTempo) {}
 
     // Walks one track's events; false when an event runs past the end of the data.
-    bool walkTrack(int track, ByteCursor& cursor);
+    bool walkTrack(int track, const std::vector<std::uint8_t>& data);
 
     // Hands the list over to the caller. Karaoke words are read from tracks 1 and 2, where karaoke files
     // keep them; songs that keep them elsewhere (a single-track song, a generator that writes every text
@@ -107,7 +117,7 @@ public:
     }
 
 private:
-    bool walkEvents(int track, ByteCursor& cursor);
+    bool walkEvents(int track, const std::vector<std::uint8_t>& data);
     void programChange(int track, std::uint8_t status, std::uint8_t program);
     void meta(int track, std::uint32_t tick, std::uint8_t type, const std::uint8_t* data, std::size_t n);
     void karaokeText(KaraokeTexts& texts, std::uint32_t tick, const std::uint8_t* data, std::size_t n);
@@ -120,64 +130,41 @@ private:
     KaraokeTexts wordsTracks_;
     KaraokeTexts otherTrack_;  // the track being walked, when it is neither track 1 nor track 2
     NodeList otherWords_;      // the other track with the most karaoke nodes so far
-    // Carried from one track into the next, as the file is read as one stream.
-    std::uint8_t runningStatus_ = 0;
+    midi::EventWalker walker_{kLyricEventForm};
 };
 
-bool LyricWalk::walkTrack(int track, ByteCursor& cursor) {
+bool LyricWalk::walkTrack(int track, const std::vector<std::uint8_t>& data) {
     otherTrack_.clear();
-    if (!walkEvents(track, cursor)) return false;
+    if (!walkEvents(track, data)) return false;
     if (otherTrack_.nodes.count() > otherWords_.count()) otherWords_.swap(otherTrack_.nodes);
     return true;
 }
 
-bool LyricWalk::walkEvents(int track, ByteCursor& cursor) {
+bool LyricWalk::walkEvents(int track, const std::vector<std::uint8_t>& data) {
+    walker_.startTrack(data.data(), data.size());
+    midi::TrackEvent event;
     std::uint32_t tick = 0;
-    while (!cursor.atEnd()) {
-        auto delta = cursor.vlq();
-        if (!delta) return false;
-        tick += *delta;
-        auto first = cursor.u8();
-        if (!first) return false;
-        const std::uint8_t status = *first;
-        if (status >= 0xC0 && status <= 0xCF) {
-            auto program = cursor.u8();
-            if (!program) return false;
-            runningStatus_ = status;
-            programChange(track, status, *program);
-        } else if (status == 0xF0) {
-            if (!cursor.skipThroughF7()) return false;
-        } else if (status == 0xF1 || status == 0xF3) {
-            if (!cursor.skip(1)) return false;
-        } else if (status == 0xF2) {
-            if (!cursor.skip(2)) return false;
-        } else if (status == 0xF6 || status == 0xF8 || (status >= 0xFA && status <= 0xFC) || status == 0xFE) {
-            // no data bytes
-        } else if (status == 0xFF) {
-            auto type = cursor.u8();
-            if (!type) return false;
-            auto length = cursor.vlq();
-            if (!length || cursor.remaining() < *length) return false;
-            const std::uint8_t* data = cursor.here();
-            cursor.skip(*length);
-            meta(track, tick, *type, data, *length);
-        } else if (status >= 0x80) {
-            runningStatus_ = status;
-            if (!cursor.skip((status & 0xF0) == 0xD0 ? 1 : 2)) return false;
-        } else {
-            // Running status: the byte just read is the first data byte. A program change sent this way is
-            // one byte long like any other, or the rest of the track would be read out of step; and it
-            // changes the instrument like any other, so it counts among the track's programs (the saver
-            // rewrites it with the others when the user picks an instrument for the track).
-            const std::uint8_t kind = runningStatus_ & 0xF0;
-            if (kind == 0xC0) {
-                programChange(track, runningStatus_, status);
-            } else if (kind != 0xD0) {
-                if (!cursor.skip(1)) return false;
-            }
+    while (true) {
+        switch (walker_.next(event)) {
+        case midi::WalkStep::End:
+            return true;
+        case midi::WalkStep::Truncated:
+        case midi::WalkStep::Refused:
+            return false;
+        case midi::WalkStep::Event:
+            break;
+        }
+        tick += event.delta;
+        const std::uint8_t* bytes = data.data() + event.offset;
+        if (event.status == 0xFF) {
+            meta(track, tick, event.metaType, data.data() + event.dataOffset, event.dataLength());
+        } else if (event.status >= 0xC0 && event.status <= 0xCF) {
+            // A program change sent with running status changes the instrument like any other, so it
+            // counts among the track's programs (the saver rewrites it with the others when the user picks
+            // an instrument for the track).
+            programChange(track, event.status, bytes[event.usesRunningStatus ? 0 : 1]);
         }
     }
-    return true;
 }
 
 void LyricWalk::programChange(int track, std::uint8_t status, std::uint8_t program) {
@@ -300,17 +287,6 @@ void LyricWalk::trackInformation(int track, std::uint8_t type, const std::uint8_
     }
 }
 
-bool isTag(const std::vector<std::uint8_t>& bytes, const char* tag) {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
-}
-
-std::uint32_t bigEndian(const std::uint8_t* p, int n) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < n; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
-
 }  // namespace
 
 std::array<trackInfo, kTrackInfoCount>& TrackInfoTable() { return gTrackInfo; }
@@ -324,18 +300,19 @@ TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int&
     if (!file.isOpen()) return nullptr;
 
     std::vector<std::uint8_t> bytes;
-    // "MThd", the header length, format, track count and division; header bytes beyond six are not
-    // skipped, so such a file fails at its first track id.
-    if (!file.readExactly(0, 14, bytes) || !isTag(bytes, "MThd")) return nullptr;
-    if (bigEndian(&bytes[4], 4) < 6) return nullptr;
-    const std::uint8_t formatLow = bytes[9];
-    const std::uint16_t trackCount = std::uint16_t(bigEndian(&bytes[10], 2));
+    // "MThd", the header length, format, track count and division (all fourteen bytes are there once
+    // read); header bytes beyond six are not skipped, so such a file fails at its first track id.
+    if (!file.readExactly(0, 14, bytes)) return nullptr;
+    midi::ByteCursor header(bytes.data(), bytes.size());
+    if (!header.tag("MThd") || *header.u32be() < 6) return nullptr;
+    const std::uint8_t formatLow = *header.u16be() & 0xFF;
+    const std::uint16_t trackCount = *header.u16be();
     const std::uint8_t trackCountLow = trackCount & 0xFF;
     if (formatLow == 0 && trackCountLow > 1) return nullptr;
     // The table has one record per track: a file declaring more is refused rather than half read.
     if (trackCountLow == 0 || trackCount > kTrackInfoCount) return nullptr;
 
-    std::uint16_t division = std::uint16_t(bigEndian(&bytes[12], 2));
+    std::uint16_t division = *header.u16be();
     if (division < 24) division = 96;
     gLyricDivision = division;
     if (division >= 0x8000) return nullptr;  // time-code timing has no ticks per quarter note
@@ -346,18 +323,17 @@ TlyricList* ExtractLyrics(const std::string& path, const std::string& mode, int&
     std::uint64_t offset = 14;
     for (int track = 0; track < trackCountLow;) {
         if (!file.readExactly(offset, 8, bytes)) return nullptr;
-        const std::uint32_t length = bigEndian(&bytes[4], 4);
+        const std::uint32_t length = *midi::ByteCursor(bytes.data() + 4, 4).u32be();
         offset += 8;
         if (length > file.size() - offset) return nullptr;
         // Chunks of other programs between the tracks are passed over.
-        if (isOtherChunkId(bytes.data())) {
+        if (midi::isOtherChunkId(bytes.data(), midi::OtherChunkIds::printable)) {
             offset += length;
             continue;
         }
-        if (!isTag(bytes, "MTrk") || !file.readExactly(offset, length, bytes)) return nullptr;
+        if (!midi::isTrackChunkId(bytes.data()) || !file.readExactly(offset, length, bytes)) return nullptr;
         offset += length;
-        ByteCursor cursor(bytes.data(), bytes.size());
-        if (!walk.walkTrack(track, cursor)) return nullptr;
+        if (!walk.walkTrack(track, bytes)) return nullptr;
         ++track;
     }
     if (offset > UINT32_MAX) return nullptr;

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "midi_events.h"
 #include "midi_stream.h"
 #include "smf_chunks.h"
 #include "song/midi_file.h"
+#include "song_event_form.h"
 
 namespace lyrovia::song {
 
@@ -99,14 +99,14 @@ std::optional<ReadFailure> splitTrack(const std::vector<std::uint8_t>& track, co
     const int s = *created;
     state().split[std::size_t(s)].data.reserve(track.size());
 
-    EventWalker walker(track.data(), track.size());
-    TrackEvent event;
+    midi::EventWalker walker(track.data(), track.size(), kSongEventForm);
+    midi::TrackEvent event;
     std::uint64_t tick = 0;
     while (true) {
-        WalkStep step = walker.next(event);
-        if (step == WalkStep::End) return std::nullopt;
+        midi::WalkStep step = walker.next(event);
+        if (step == midi::WalkStep::End) return std::nullopt;
         // An event cut off by the end of the track: the track cannot be read as events.
-        if (step == WalkStep::Truncated) return ReadFailure{corruptText(path)};
+        if (step != midi::WalkStep::Event) return ReadFailure{corruptText(path)};
         tick += event.delta;
         // Data bytes before any status byte are read as an event of status 0, so the walk keeps step with
         // every other reader of the song; with no status they mean nothing, and the player refuses data

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "midi_events.h"
 #include "smf_chunks.h"
 #include "song/midi_file.h"
 #include "song/tempo_map.h"
+#include "song_event_form.h"
 
 namespace lyrovia::song {
 
@@ -91,16 +91,15 @@ std::uint32_t scaledMicrosPerQuarter(std::uint32_t micros, TempoScale scale) {
 
 // Rewrites one track's events in place; false when an event runs past the end of the data.
 bool rewriteTrack(std::vector<std::uint8_t>& track, const TrackChanges& changes) {
-    EventWalker walker(track.data(), track.size());
-    TrackEvent event;
+    midi::EventWalker walker(track.data(), track.size(), kSongEventForm);
+    midi::TrackEvent event;
     while (true) {
-        WalkStep step = walker.next(event);
-        if (step == WalkStep::End) return true;
-        if (step == WalkStep::Truncated) return false;
+        midi::WalkStep step = walker.next(event);
+        if (step == midi::WalkStep::End) return true;
+        if (step != midi::WalkStep::Event) return false;
         if (event.status == 0xFF) {
-            std::size_t dataLength = event.offset + event.length - event.metaDataOffset;
-            if (event.metaType == 0x51 && dataLength >= 3) {
-                std::uint8_t* tempo = track.data() + event.metaDataOffset;
+            if (event.metaType == 0x51 && event.dataLength() >= 3) {
+                std::uint8_t* tempo = track.data() + event.dataOffset;
                 const std::uint32_t micros = scaledMicrosPerQuarter(
                     std::uint32_t(tempo[0]) << 16 | std::uint32_t(tempo[1]) << 8 | std::uint32_t(tempo[2]),
                     changes.tempo);

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-#include "byte_cursor.h"
+#include "platform/midi/vlq.h"
+#include "song_event_form.h"
 
 namespace lyrovia::song {
 
 namespace {
 
 constexpr std::uint32_t kLargestDelta = 0x0FFFFFFF;
+
+using midi::EventWalker;
+using midi::TrackEvent;
+using midi::WalkStep;
 
 // A stream being read by the merge: its own position, absolute tick and running status.
 struct PendingStream {
@@ -18,7 +23,8 @@ struct PendingStream {
     std::uint64_t tick = 0;
     bool hasEvent = false;
 
-    explicit PendingStream(const TMidiStream& s) : stream(s), walker(s.data.data(), s.data.size()) {}
+    explicit PendingStream(const TMidiStream& s)
+        : stream(s), walker(s.data.data(), s.data.size(), kSongEventForm) {}
 
     bool advance() {
         switch (walker.next(event)) {
@@ -30,6 +36,7 @@ struct PendingStream {
             hasEvent = false;
             return true;
         case WalkStep::Truncated:
+        case WalkStep::Refused:
             break;
         }
         hasEvent = false;
@@ -48,14 +55,14 @@ void TMidiStream::release() {
 StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_t* eventData,
                          const TrackEvent& event) {
     if (tick < out.lastTick || tick - out.lastTick > kLargestDelta) return StreamResult::Corrupt;
-    appendVlq(out.data, std::uint32_t(tick - out.lastTick));
+    midi::appendVlq(out.data, std::uint32_t(tick - out.lastTick));
     const std::uint8_t* bytes = eventData + event.offset;
     if (event.usesRunningStatus) {
         if (event.status != out.endStatus) {
             out.data.push_back(event.status);
             out.endStatus = event.status;
         }
-    } else if (setsRunningStatus(event.status)) {
+    } else if (midi::setsRunningStatus(event.status)) {
         out.endStatus = event.status;
     }
     out.data.insert(out.data.end(), bytes, bytes + event.length);
@@ -65,7 +72,7 @@ StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_
 
 StreamResult filterStream(const TMidiStream& from, bool channelEvents, TMidiStream& out) {
     out.release();
-    EventWalker walker(from.data.data(), from.data.size());
+    EventWalker walker(from.data.data(), from.data.size(), kSongEventForm);
     TrackEvent event;
     std::uint64_t tick = 0;
     while (true) {
@@ -73,6 +80,7 @@ StreamResult filterStream(const TMidiStream& from, bool channelEvents, TMidiStre
         case WalkStep::End:
             return StreamResult::Ok;
         case WalkStep::Truncated:
+        case WalkStep::Refused:
             return StreamResult::Corrupt;
         case WalkStep::Event:
             break;
@@ -95,7 +103,7 @@ StreamResult mergeStreams(const TMidiStream& a, const TMidiStream& b, TMidiStrea
     std::uint64_t endTick = 0;
     while (pa.hasEvent || pb.hasEvent) {
         PendingStream& from = (!pb.hasEvent || (pa.hasEvent && pa.tick <= pb.tick)) ? pa : pb;
-        if (isEndOfTrack(from.event)) {
+        if (midi::isEndOfTrack(from.event)) {
             sawEnd = true;
             endTick = std::max(endTick, from.tick);
         } else if (appendEvent(out, from.tick, from.stream.data.data(), from.event) != StreamResult::Ok) {
@@ -117,11 +125,11 @@ StreamResult appendEndOfTrack(TMidiStream& out, std::uint64_t tick) {
 }
 
 bool endsWithEndOfTrack(const TMidiStream& stream) {
-    EventWalker walker(stream.data.data(), stream.data.size());
+    EventWalker walker(stream.data.data(), stream.data.size(), kSongEventForm);
     TrackEvent event;
     bool last = false;
     while (walker.next(event) == WalkStep::Event)
-        last = isEndOfTrack(event);
+        last = midi::isEndOfTrack(event);
     return last;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi_events.h"
+#include "platform/midi/event_walker.h"
 
 namespace lyrovia::song {
 
@@ -32,7 +32,7 @@ enum class StreamResult { Ok, Corrupt };
 // keeps its meaning wherever it lands. Corrupt when the delta would not fit the four bytes a delta may take.
 // Throws std::bad_alloc when memory runs out.
 StreamResult appendEvent(TMidiStream& out, std::uint64_t tick, const std::uint8_t* eventData,
-                         const TrackEvent& event);
+                         const midi::TrackEvent& event);
 
 // Appends an end-of-track event at tick (no earlier than the stream's last tick).
 StreamResult appendEndOfTrack(TMidiStream& out, std::uint64_t tick);

@@ -1,5 +1,7 @@
 #include "smf_chunks.h"
 
+#include "platform/midi/chunk_id.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,16 +73,11 @@ HeaderCheck readSmfHeader(ChunkReader& in, SmfHeader& header) {
     return HeaderCheck::Ok;
 }
 
-bool isOtherChunkId(const std::uint8_t* id) {
-    if (std::memcmp(id, "MTrk", 4) == 0) return false;
-    return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
-}
-
 TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength,
                           std::vector<OtherChunk>& others) {
     std::uint8_t id[4];
     if (!in.read(id, 4)) return TrackCheck::Corrupt;
-    while (isOtherChunkId(id)) {
+    while (midi::isOtherChunkId(id, midi::OtherChunkIds::printable)) {
         auto length = in.u32be();
         if (!length || !in.readBlock(data, *length)) return TrackCheck::Corrupt;
         OtherChunk chunk(id, id + 4);
@@ -90,7 +87,7 @@ TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std:
         others.push_back(std::move(chunk));
         if (!in.read(id, 4)) return TrackCheck::Corrupt;
     }
-    if (std::memcmp(id, "MTrk", 4) != 0) return TrackCheck::Corrupt;
+    if (!midi::isTrackChunkId(id)) return TrackCheck::Corrupt;
     auto length = in.u32be();
     if (!length) return TrackCheck::LengthUnreadable;
     declaredLength = *length;

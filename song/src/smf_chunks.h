@@ -47,14 +47,10 @@ enum class TrackCheck { Ok, Corrupt, LengthUnreadable, TooLong, Short };
 // A chunk of a kind other than a track, kept whole: its id, its length and its data.
 using OtherChunk = std::vector<std::uint8_t>;
 
-// Other programs may put chunks of their own between the tracks; a reader passes over them. Chunk ids are
-// four printable ASCII characters, so bytes that merely fail to be "MTrk" (a header longer than it says,
-// data out of step) are not taken for one.
-bool isOtherChunkId(const std::uint8_t* id);
-
-// The next track: "MTrk", the length (0xFFFFFFFF is refused) and that many bytes of data, after any other
-// chunks, which are appended whole to others. declaredLength is set as soon as the track's length has been
-// read. An other chunk that is cut short or whose id is not one leaves the file Corrupt.
+// The next track: "MTrk", the length (0xFFFFFFFF is refused) and that many bytes of data, after any chunks
+// of other programs (ids of four printable characters), which are appended whole to others. declaredLength
+// is set as soon as the track's length has been read. An other chunk that is cut short, or an id that is
+// neither, leaves the file Corrupt.
 TrackCheck readTrackChunk(ChunkReader& in, std::vector<std::uint8_t>& data, std::uint32_t& declaredLength,
                           std::vector<OtherChunk>& others);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "midi_events.h"
 #include "smf_chunks.h"
+#include "song_event_form.h"
 
 namespace lyrovia::song {
 
@@ -18,14 +18,15 @@ std::optional<TempoMap> ReadTempoMap(const std::string& path) {
     for (int j = 0; j < header.tracks; ++j) {
         std::uint32_t length = 0;
         if (readTrackChunk(in, track, length, others) != TrackCheck::Ok) return std::nullopt;
-        EventWalker walker(track.data(), track.size());
-        TrackEvent event;
+        midi::EventWalker walker(track.data(), track.size(), kSongEventForm);
+        midi::TrackEvent event;
         std::uint64_t tick = 0;
-        for (WalkStep step = walker.next(event); step == WalkStep::Event; step = walker.next(event)) {
+        for (midi::WalkStep step = walker.next(event); step == midi::WalkStep::Event;
+             step = walker.next(event)) {
             tick += event.delta;
             if (event.status != 0xFF || event.metaType != 0x51) continue;
-            if (event.offset + event.length - event.metaDataOffset < 3) continue;
-            const std::uint8_t* p = track.data() + event.metaDataOffset;
+            if (event.dataLength() < 3) continue;
+            const std::uint8_t* p = track.data() + event.dataOffset;
             const std::uint32_t micros = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
             if (micros != 0) map.push_back({tick, micros});
         }

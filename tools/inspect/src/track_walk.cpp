@@ -1,7 +1,8 @@
 #include "track_walk.h"
 
-#include "song/src/byte_cursor.h"
-#include "song/src/smf_chunks.h"
+#include "platform/midi/byte_cursor.h"
+#include "platform/midi/chunk_id.h"
+#include "platform/midi/event_walker.h"
 
 #include <algorithm>
 
@@ -9,70 +10,56 @@ namespace lyrovia::inspect {
 
 namespace {
 
-using song::ByteCursor;
+using midi::ByteCursor;
 
-// Data bytes that follow a channel status.
-int channelDataBytes(std::uint8_t status) {
-    std::uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+// The song readers' walk, except that data bytes before any status byte are a fault to report rather than
+// events of status 0.
+constexpr midi::WalkRules kInspectorRules{
+    .runningStatus = midi::RunningStatusScope::track,
+    .dataBeforeStatus = midi::DataBeforeStatus::refused,
+    .sysex = midi::SysexForm::throughF7,
+    .systemMessages = midi::SystemMessages::fixedLengths,
+    .endOfTrack = midi::EndOfTrack::readOn,
+    .longestQuantity = 0,
+};
+
+std::string cutText(midi::Cut cut) {
+    switch (cut) {
+    case midi::Cut::insideDelta:
+        return "the track ends inside a delta time";
+    case midi::Cut::afterDelta:
+        return "the track ends after a delta time";
+    case midi::Cut::insideEvent:
+        break;
+    }
+    return "the track ends inside an event";
 }
 
 TrackSummary walkTrack(const std::uint8_t* data, std::uint32_t length) {
     TrackSummary track;
     track.length = length;
-    ByteCursor cursor(data, length);
-    std::uint8_t runningStatus = 0;
-    while (!cursor.atEnd()) {
-        if (!cursor.vlq()) {
-            track.fault = "the track ends inside a delta time";
+    midi::EventWalker walker(data, length, kInspectorRules);
+    midi::TrackEvent event;
+    while (true) {
+        switch (walker.next(event)) {
+        case midi::WalkStep::End:
             return track;
-        }
-        auto first = cursor.u8();
-        if (!first) {
-            track.fault = "the track ends after a delta time";
+        case midi::WalkStep::Truncated:
+            track.fault = cutText(walker.cut());
             return track;
-        }
-        bool complete = true;
-        std::uint8_t byte = *first;
-        if (byte == 0xFF) {
-            auto type = cursor.u8();
-            auto size = type ? cursor.vlq() : std::nullopt;
-            complete = size && cursor.skip(*size);
-        } else if (byte == 0xF0) {
-            complete = cursor.skipThroughF7();
-        } else if (byte == 0xF1 || byte == 0xF3) {
-            complete = cursor.skip(1);
-        } else if (byte == 0xF2) {
-            complete = cursor.skip(2);
-        } else if (byte >= 0xF6 && byte != 0xF7 && byte != 0xF9 && byte != 0xFD) {
-            // One-byte system real-time and tune request messages.
-        } else {
-            std::uint8_t status = byte;
-            if (byte >= 0x80) {
-                runningStatus = byte;
-            } else {
-                if (runningStatus == 0) {
-                    track.fault = "a data byte with no running status at offset " +
-                                  std::to_string(cursor.position() - 1);
-                    return track;
-                }
-                status = runningStatus;
-            }
-            int dataBytes = channelDataBytes(status) - (byte < 0x80 ? 1 : 0);
-            complete = cursor.skip(std::size_t(dataBytes));
-            if (complete && status < 0xF0) {
-                std::uint8_t channel = status & 0x0F;
-                if (std::find(track.channels.begin(), track.channels.end(), channel) == track.channels.end())
-                    track.channels.push_back(channel);
-            }
-        }
-        if (!complete) {
-            track.fault = "the track ends inside an event";
+        case midi::WalkStep::Refused:
+            track.fault = "a data byte with no running status at offset " + std::to_string(event.offset);
             return track;
+        case midi::WalkStep::Event:
+            break;
+        }
+        if (event.status >= 0x80 && event.status < 0xF0) {
+            std::uint8_t channel = event.status & 0x0F;
+            if (std::find(track.channels.begin(), track.channels.end(), channel) == track.channels.end())
+                track.channels.push_back(channel);
         }
         ++track.events;
     }
-    return track;
 }
 
 }  // namespace
@@ -80,12 +67,7 @@ TrackSummary walkTrack(const std::uint8_t* data, std::uint32_t length) {
 FileSummary walkMidiFile(const std::vector<std::uint8_t>& bytes) {
     FileSummary file;
     ByteCursor cursor(bytes.data(), bytes.size());
-    auto id = [&](const char* expected) {
-        if (cursor.remaining() < 4 || !std::equal(expected, expected + 4, cursor.here())) return false;
-        cursor.skip(4);
-        return true;
-    };
-    if (!id("MThd")) {
+    if (!cursor.tag("MThd")) {
         file.fault = "no \"MThd\" header";
         return file;
     }
@@ -104,7 +86,8 @@ FileSummary walkMidiFile(const std::vector<std::uint8_t>& bytes) {
     // Only the declared tracks: whatever follows them (a performance's recording) is not MIDI data.
     for (std::uint16_t i = 0; i < file.declaredTracks; ++i) {
         // Chunks of other programs between the tracks are passed over, as the player passes over them.
-        while (cursor.remaining() >= 8 && song::isOtherChunkId(cursor.here())) {
+        while (cursor.remaining() >= 8 &&
+               midi::isOtherChunkId(cursor.here(), midi::OtherChunkIds::printable)) {
             cursor.skip(4);
             auto length = cursor.u32be();
             if (!cursor.skip(*length)) {
@@ -112,7 +95,7 @@ FileSummary walkMidiFile(const std::vector<std::uint8_t>& bytes) {
                 return file;
             }
         }
-        if (!id("MTrk")) {
+        if (!cursor.tag("MTrk")) {
             file.fault = "track " + std::to_string(i) + " has no \"MTrk\" chunk";
             return file;
         }

@@ -1,22 +1,22 @@
-// A bounded reader over the bytes of one track or file: every read checks the end, so a walk over
-// malformed data stops at the end instead of reading past it.
+// A bounded reader over the bytes of a MIDI file or of one of its chunks: every read checks the end, so a
+// walk over malformed data stops at the end instead of reading past it.
 #pragma once
-
-#include "platform/midi/vlq.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
-#include <string>
-#include <vector>
 
-namespace lyrovia::song {
+#include "platform/core/little_endian.h"
+
+namespace lyrovia::midi {
 
 class ByteCursor {
 public:
     ByteCursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::size_t position() const { return pos_; }
+    std::size_t size() const { return size_; }
     std::size_t remaining() const { return size_ - pos_; }
     bool atEnd() const { return pos_ >= size_; }
     const std::uint8_t* here() const { return data_ + pos_; }
@@ -29,7 +29,7 @@ public:
         if (atEnd()) return std::nullopt;
         return data_[pos_++];
     }
-    // Big-endian 16- and 32-bit values.
+    // Big-endian 16- and 32-bit values, as everything inside a Standard MIDI file is stored.
     std::optional<std::uint16_t> u16be() {
         if (remaining() < 2) return std::nullopt;
         std::uint16_t v = std::uint16_t(data_[pos_] << 8 | data_[pos_ + 1]);
@@ -43,16 +43,30 @@ public:
         pos_ += 4;
         return v;
     }
-    // A variable-length quantity: any number of continuation bytes is accepted (the value keeps its low
-    // 32 bits); empty when the data ends inside it.
-    std::optional<std::uint32_t> vlq() {
+    // Little-endian 32-bit value: the sizes of the RIFF wrapper around a MIDI file.
+    std::optional<std::uint32_t> u32le() {
+        if (remaining() < 4) return std::nullopt;
+        const std::uint32_t v = readLe32(data_ + pos_);
+        pos_ += 4;
+        return v;
+    }
+    // A variable-length quantity of at most longest bytes (0: any number of continuation bytes, the value
+    // keeping its low 32 bits); empty when the data ends inside it or it runs longer.
+    std::optional<std::uint32_t> vlq(std::size_t longest = 0) {
         std::uint32_t value = 0;
-        while (true) {
+        for (std::size_t n = 1;; ++n) {
             if (atEnd()) return std::nullopt;
             std::uint8_t b = data_[pos_++];
             value = (value << 7) | (b & 0x7F);
             if (!(b & 0x80)) return value;
+            if (n == longest) return std::nullopt;
         }
+    }
+    // Moves past a four-character id when the data holds it here; false (and no move) otherwise.
+    bool tag(const char* four) {
+        if (remaining() < 4 || std::memcmp(data_ + pos_, four, 4) != 0) return false;
+        pos_ += 4;
+        return true;
     }
     bool skip(std::size_t n) {
         if (remaining() < n) return false;
@@ -72,10 +86,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Appends a variable-length quantity (at least one byte, at most four: values are cut to 28 bits).
-// Song data carries at most 28 bits in a quantity.
-inline void appendVlq(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    midi::appendVlq(out, value & 0x0FFFFFFF);
-}
-
-}  // namespace lyrovia::song
+}  // namespace lyrovia::midi
