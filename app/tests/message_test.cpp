@@ -1,5 +1,5 @@
-#include "app/qt_message_box.h"
-#include "app/qt_message_sink.h"
+#include "app/services/qt_message_box.h"
+#include "app/services/qt_message_sink.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The main window's wiring outside the player: the Internet menu, the wave library's device messages
 // and the timer that keeps Play in step with the song's file.
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/services/web_pages.h"
 #include "app/tests/player_window_fixture.h"
-#include "app/web_pages.h"
 #include "platform/audio/virtual_backend.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"

@@ -1,8 +1,8 @@
 // The player as a singer uses it: the demo song opened in the window, played through SDL to a real
 // sound server, with the lyrics following. The song is read back from the server's null sink.
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/main_window/quillon.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"

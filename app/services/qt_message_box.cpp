@@ -1,6 +1,6 @@
-#include "app/qt_message_box.h"
+#include "app/services/qt_message_box.h"
 
-#include "app/qt_message_sink.h"
+#include "app/services/qt_message_sink.h"
 
 #include <QApplication>
 #include <QMessageBox>

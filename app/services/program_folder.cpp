@@ -1,4 +1,4 @@
-#include "app/program_folder.h"
+#include "app/services/program_folder.h"
 
 #include <QCoreApplication>
 

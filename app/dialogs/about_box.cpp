@@ -1,9 +1,9 @@
-#include "app/about_box.h"
+#include "app/dialogs/about_box.h"
 
-#include "app/app_icon.h"
 #include "app/controls/skin.h"
-#include "app/prompt_service.h"
+#include "app/services/app_icon.h"
 #include "app/services/paint_at_once.h"
+#include "app/services/prompt_service.h"
 
 #include <QGuiApplication>
 #include <QLabel>

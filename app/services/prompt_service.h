@@ -3,7 +3,7 @@
 // the Qt one; tests install a scripted one and assert the texts. GUI thread only.
 #pragma once
 
-#include "app/lyric_font_dialog.h"
+#include "app/dialogs/lyric_font_dialog.h"
 #include "platform/messages/message_box.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "app/saved_devices.h"
+#include "app/services/saved_devices.h"
 
-#include "app/engine_library.h"
+#include "app/services/engine_library.h"
 #include "platform/audio/device_service.h"
 #include "platform/registry/registry.h"
 #include "zelmix32/zelmix32.h"

@@ -1,4 +1,4 @@
-#include "app/lyric_font_settings.h"
+#include "app/services/lyric_font_settings.h"
 
 #include "platform/ini/ini_file.h"
 

@@ -3,15 +3,15 @@
 // the lyrics from its player timer. GUI thread only.
 #pragma once
 
-#include "app/about_box.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
+#include "app/controls/lyric_box.h"
 #include "app/controls/readouts.h"
-#include "app/lyric_box.h"
-#include "app/lyric_font_settings.h"
-#include "app/recent_files.h"
-#include "app/song_save_levels.h"
-#include "app/web_pages.h"
+#include "app/dialogs/about_box.h"
+#include "app/services/lyric_font_settings.h"
+#include "app/services/recent_files.h"
+#include "app/services/web_pages.h"
+#include "app/session/song_save_levels.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"

@@ -1,6 +1,6 @@
 // The main window's commands that write the song: Save, Save As, and New, which may save on the way.
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/prompt_service.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/write_beside.h"
 #include "song/midi_file.h"

@@ -1,9 +1,9 @@
 // The main window as the player's controller: transport, the engine's messages and the player timers.
-#include "app/bar_readout.h"
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
 #include "app/services/busy_notice.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/session/bar_readout.h"
 #include "platform/audio/wave_messages.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"

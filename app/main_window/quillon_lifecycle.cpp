@@ -1,7 +1,7 @@
 // The main window's start-up and shutdown steps: the splash, the mixer's recording source, and the
 // settings read at creation and first show and written at close.
-#include "app/quillon.h"
-#include "app/splash_hold.h"
+#include "app/main_window/quillon.h"
+#include "app/services/splash_hold.h"
 #include "platform/ini/ini_file.h"
 #include "platform/messages/trace.h"
 #include "zelmix32/zelmix32.h"

@@ -1,4 +1,4 @@
-#include "app/recent_files.h"
+#include "app/services/recent_files.h"
 
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"

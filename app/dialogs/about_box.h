@@ -2,7 +2,7 @@
 // window is the splash shown while the main window is being created. GUI thread only.
 #pragma once
 
-#include "app/web_pages.h"
+#include "app/services/web_pages.h"
 
 #include <QDialog>
 

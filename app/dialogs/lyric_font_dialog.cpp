@@ -1,6 +1,6 @@
-#include "app/lyric_font_dialog.h"
+#include "app/dialogs/lyric_font_dialog.h"
 
-#include "app/prompt_service.h"
+#include "app/services/prompt_service.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>

@@ -1,12 +1,12 @@
-#include "app/program_entry.h"
+#include "app/services/program_entry.h"
 
 #include "app/controls/skin.h"
-#include "app/engine_library.h"
-#include "app/program_folder.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/program_folder.h"
+#include "app/services/prompt_service.h"
 #include "app/services/termination.h"
-#include "app/web_pages.h"
+#include "app/services/web_pages.h"
 #include "platform/audio/device_service.h"
 #include "platform/instance/single_instance.h"
 

@@ -1,7 +1,7 @@
 // The lyrics panel's three layouts: normal size (every player control and the channel strips), maximised
 // within the window (no strips) and full screen (the lyrics alone), with the size buttons that choose
 // them and the window manager's maximise, which leads to full screen as well.
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
 
 #include "app/controls/skin.h"
 

@@ -1,4 +1,4 @@
-#include "app/temp_files.h"
+#include "app/services/temp_files.h"
 
 #include "app/services/temp_folder.h"
 #include "app/services/temp_space.h"

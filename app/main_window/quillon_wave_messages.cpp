@@ -1,6 +1,6 @@
 // The wave library's device messages reaching the main window: the library drives its playback and
 // recording from them, so each one goes back to it; the window only notes when playback has closed.
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
 #include "platform/audio/wave_messages.h"
 #include "zelwave/zelwave.h"
 

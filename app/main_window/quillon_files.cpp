@@ -1,12 +1,12 @@
 // The main window's file commands: open, recent files, load and close a song; the lyrics font and
 // background commands.
-#include "app/engine_library.h"
-#include "app/lyric_font_steps.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/lyric_font_steps.h"
+#include "app/services/prompt_service.h"
+#include "app/services/temp_files.h"
 #include "app/services/temp_space.h"
 #include "app/services/termination.h"
-#include "app/temp_files.h"
 #include "platform/fs/fs.h"
 #include "song/midi_file.h"
 

@@ -1,4 +1,4 @@
-#include "app/prompt_service.h"
+#include "app/services/prompt_service.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>

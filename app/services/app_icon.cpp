@@ -1,4 +1,4 @@
-#include "app/app_icon.h"
+#include "app/services/app_icon.h"
 
 #include "app/controls/skin.h"
 

@@ -1,4 +1,4 @@
-#include "app/song_save_levels.h"
+#include "app/session/song_save_levels.h"
 
 #include "zeldmus32/zeldmus32.h"
 

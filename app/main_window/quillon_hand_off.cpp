@@ -2,7 +2,7 @@
 // it can be delivered inside the message loops that a running file command's questions and notices run;
 // loading another song there would pull the song out from under that command. It waits instead until
 // the command has finished.
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
 #include "platform/instance/atom_table.h"
 
 namespace lyrovia::gui {

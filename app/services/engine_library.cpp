@@ -1,4 +1,4 @@
-#include "app/engine_library.h"
+#include "app/services/engine_library.h"
 
 #include "platform/fs/fs.h"
 #include "platform/messages/trace.h"

@@ -1,4 +1,4 @@
-#include "app/splash_hold.h"
+#include "app/services/splash_hold.h"
 
 #include <QTime>
 

@@ -1,4 +1,4 @@
-#include "app/web_pages.h"
+#include "app/services/web_pages.h"
 
 #include "platform/registry/registry.h"
 
