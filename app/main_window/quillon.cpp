@@ -51,29 +51,6 @@ void writePreference(const char* name, int value) {
     registry::setString(registry::Root::CurrentUser, kPrefs, name, std::to_string(value));
 }
 
-QLabel* smallCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 1px;");
-    return l;
-}
-
-// A titled recessed group on the control column.
-QWidget* panel(QWidget* parent, QLayout* inner) {
-    auto* w = new QWidget(parent);
-    w->setObjectName("panel");
-    w->setStyleSheet("#panel { background: #23272D; border-radius: 4px; }");
-    w->setLayout(inner);
-    inner->setContentsMargins(10, 8, 10, 8);
-    return w;
-}
-
-TSimpleBmpButton* transportButton(skin::Glyph glyph, const QString& hint, QWidget* parent) {
-    auto* b = new TSimpleBmpButton(glyph, parent);
-    b->setToolTip(hint);
-    b->setFixedSize(40, 40);
-    return b;
-}
-
 }  // namespace
 
 TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForHandOffs)
@@ -85,8 +62,9 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     if (listenForHandOffs)
         handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
     FileCommandScope starting(*this);
-    buildControls();
-    buildMenus();
+    buildUi(ui_, *this);
+    connectUi();
+    connectMenus();
     FormCreate();
 }
 
@@ -95,164 +73,52 @@ TQuillon::~TQuillon() {
     FormDestroy();
 }
 
-void TQuillon::buildControls() {
-    setWindowIcon(applicationIcon());
-    auto* central = new QWidget(this);
-    central->setObjectName("central");
-    central->setStyleSheet("#central { background: #2B2F36; }");
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(10);
-
-    PlayerControls = new QWidget(central);
-    auto* left = PlayerControls;
-    left->setFixedWidth(300);
-    auto* col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-
-    // What is loaded and the button that loads another, side by side; the transport row keeps to playing.
-    auto* fileRow = new QHBoxLayout;
-    fileRow->setSpacing(8);
-    FileStatusDisplay = new TFileStatusBox(left);
-    FileStatusDisplay->setMinimumHeight(26);
-    fileRow->addWidget(FileStatusDisplay, 1, Qt::AlignVCenter);
-    OpenButton = transportButton(skin::Glyph::Open, "Open", left);
-    fileRow->addWidget(OpenButton);
-    col->addLayout(fileRow);
-
-    // The read-outs label their own digits; centred, they read as one instrument.
-    auto* readouts = new QHBoxLayout;
-    MidiTime = new TTimeBox(left);
-    BarBox = new TBarBox(left);
-    MidiTime->setFixedSize(MidiTime->sizeHint());
-    BarBox->setFixedSize(BarBox->sizeHint());
-    readouts->addStretch();
-    readouts->addWidget(MidiTime);
-    readouts->addSpacing(14);
-    readouts->addWidget(BarBox);
-    readouts->addStretch();
-    col->addWidget(panel(left, readouts));
-
-    auto* transport = new QVBoxLayout;
-    PlaybackProgress = new TCoolSliderH(left);
-    PlaybackProgress->setMin(0);
-    PlaybackProgress->setMax(99);
-    PlaybackProgress->setPosition(0);
-    transport->addWidget(PlaybackProgress);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    RewindButton = transportButton(skin::Glyph::Rewind, "Rewind", left);
-    PlayButton = transportButton(skin::Glyph::Play, "Play", left);
-    PauseButton = transportButton(skin::Glyph::Pause, "Pause", left);
-    PauseButton->setPauseButton(true);
-    StopButton = transportButton(skin::Glyph::Stop, "Stop", left);
-    FForwardButton = transportButton(skin::Glyph::Forward, "Forward", left);
-    ResetPlayHeadButton = transportButton(skin::Glyph::ToStart, "Rewind To Repeat", left);
-    buttons->addStretch();
-    for (QWidget* b : {static_cast<QWidget*>(ResetPlayHeadButton), static_cast<QWidget*>(RewindButton),
-                       static_cast<QWidget*>(PlayButton), static_cast<QWidget*>(PauseButton),
-                       static_cast<QWidget*>(StopButton), static_cast<QWidget*>(FForwardButton)})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    transport->addLayout(buttons);
-    col->addWidget(panel(left, transport));
-
-    auto* controls = new QGridLayout;
-    controls->setVerticalSpacing(6);
-    auto addSlider = [&](int r, const QString& name, int lo, int hi, int pos) {
-        auto* s = new TCoolSliderH(left);
-        s->setMin(lo);
-        s->setMax(hi);
-        s->setPosition(pos);
-        controls->addWidget(smallCaption(name, left), r, 0);
-        controls->addWidget(s, r, 1);
-        return s;
-    };
-    TempoSlider = addSlider(0, "TEMPO", 60, 240, 120);
-    KeySlider = addSlider(1, "KEY", -127, 127, 0);
-    KeySlider->setLineSize(2);
-    MasterVolumeSlider = addSlider(2, "VOLUME", 50, 150, 100);
-    HintLabel = new QLabel("Key: 00:00", left);
-    HintLabel->setStyleSheet("color: #E6E8EB;");
-    controls->addWidget(HintLabel, 3, 0, 1, 2);
-    col->addWidget(panel(left, controls));
-    col->addStretch();
-    row->addWidget(left);
-
-    LyricPanel = new QWidget(central);
-    auto* lyricCol = new QVBoxLayout(LyricPanel);
-    lyricCol->setContentsMargins(0, 0, 0, 0);
-    lyricCol->setSpacing(0);
-    auto* bar = new QWidget(LyricPanel);
-    bar->setObjectName("LyricsBar");
-    bar->setFixedHeight(22);
-    bar->setStyleSheet("#LyricsBar { background: black; }");
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 1, 2, 1);
-    barRow->setSpacing(2);
-    auto* barTitle = new QLabel("LYRICS", bar);
-    barTitle->setStyleSheet("color: #9AA3AD; font-size: 8pt; letter-spacing: 2px;");
-    barRow->addWidget(barTitle);
-    barRow->addStretch();
-    FontButton = new TSimpleBmpButton(skin::Glyph::Font, bar);
-    PaintButton = new TSimpleBmpButton(skin::Glyph::Paint, bar);
-    FontButton->setToolTip("Lyrics font");
-    PaintButton->setToolTip("Lyrics background");
-    DemagnifyButton = new TSimpleBmpButton(skin::Glyph::Minus, bar);
-    MagnifyButton = new TSimpleBmpButton(skin::Glyph::Plus, bar);
-    DemagnifyButton->setToolTip("Smaller lyrics");
-    MagnifyButton->setToolTip("Larger lyrics");
-    for (TSimpleBmpButton* b : {FontButton, PaintButton, DemagnifyButton, MagnifyButton}) {
-        b->setFixedSize(20, 20);
-        b->setOwnEnabled(b == PaintButton);
-        barRow->addWidget(b);
-    }
-    buildSizeButtons(barRow);
-    lyricCol->addWidget(bar);
-    LyricBox1 = new TLyricBox(LyricPanel);
-    LyricBox1->setMinimumSize(433, 260);
-    lyricCol->addWidget(LyricBox1, 1);
-    row->addLayout(buildLyricsColumn(central), 1);
-    setCentralWidget(central);
-    setMinimumSize(800, 440);
-    resize(940, 500);
-
-    connect(PlayButton, &TBmpButton::OnClick, this, &TQuillon::PlayButtonClick);
-    connect(PauseButton, &TBmpButton::OnClick, this, &TQuillon::PauseButtonClick);
-    connect(StopButton, &TBmpButton::OnClick, this, &TQuillon::StopButtonClick);
-    connect(RewindButton, &TBmpButton::OnClick, this, &TQuillon::RewindButtonClick);
-    connect(FForwardButton, &TBmpButton::OnClick, this, &TQuillon::FForwardButtonClick);
-    connect(ResetPlayHeadButton, &TBmpButton::OnClick, this, &TQuillon::ResetPlayHeadButtonClick);
-    connect(OpenButton, &TBmpButton::OnClick, this, [this] {
-        if (OpenButton->ownEnabled()) Open1Click();
+void TQuillon::connectUi() {
+    // The lyrics bar's buttons other than Paint wait for a song with words.
+    for (TSimpleBmpButton* b : {ui_.FontButton, ui_.DemagnifyButton, ui_.MagnifyButton})
+        b->setOwnEnabled(false);
+    // The lines are broken for the panel's width, so a new width needs a new layout of the words; the
+    // strips' place shows once it has strips.
+    ui_.LyricBox1->installEventFilter(this);
+    ui_.Panel5->installEventFilter(this);
+    connect(ui_.PlayButton, &TBmpButton::OnClick, this, &TQuillon::PlayButtonClick);
+    connect(ui_.PauseButton, &TBmpButton::OnClick, this, &TQuillon::PauseButtonClick);
+    connect(ui_.StopButton, &TBmpButton::OnClick, this, &TQuillon::StopButtonClick);
+    connect(ui_.RewindButton, &TBmpButton::OnClick, this, &TQuillon::RewindButtonClick);
+    connect(ui_.FForwardButton, &TBmpButton::OnClick, this, &TQuillon::FForwardButtonClick);
+    connect(ui_.ResetPlayHeadButton, &TBmpButton::OnClick, this, &TQuillon::ResetPlayHeadButtonClick);
+    connect(ui_.OpenButton, &TBmpButton::OnClick, this, [this] {
+        if (ui_.OpenButton->ownEnabled()) Open1Click();
     });
-    connect(MagnifyButton, &TBmpButton::OnClick, this, &TQuillon::MagnifyButtonClick);
-    connect(DemagnifyButton, &TBmpButton::OnClick, this, &TQuillon::DemagnifyButtonClick);
-    connect(FontButton, &TBmpButton::OnClick, this, &TQuillon::FontButtonClick);
-    connect(PaintButton, &TBmpButton::OnClick, this, &TQuillon::PaintButtonClick);
-    connect(PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
-    connect(TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
-        HintLabel->setText(QString("Tempo: %1").arg(p));
+    connect(ui_.MagnifyButton, &TBmpButton::OnClick, this, &TQuillon::MagnifyButtonClick);
+    connect(ui_.DemagnifyButton, &TBmpButton::OnClick, this, &TQuillon::DemagnifyButtonClick);
+    connect(ui_.FontButton, &TBmpButton::OnClick, this, &TQuillon::FontButtonClick);
+    connect(ui_.PaintButton, &TBmpButton::OnClick, this, &TQuillon::PaintButtonClick);
+    connect(ui_.SmallButton, &TBmpButton::OnClick, this, &TQuillon::SmallButtonClick);
+    connect(ui_.MediumButton, &TBmpButton::OnClick, this, &TQuillon::MediumButtonClick);
+    connect(ui_.LargeButton, &TBmpButton::OnClick, this, &TQuillon::LargeButtonClick);
+    connect(ui_.PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
+    connect(ui_.TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        ui_.HintLabel->setText(QString("Tempo: %1").arg(p));
         if (!st_.SongPath.empty() && p != st_.FileTempo) st_.SongChanged = true;
         st_.Tempo = p;
         applyTempo();
     });
-    connect(KeySlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+    connect(ui_.KeySlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         // The key and the master volume are saved into the song too (as notes and velocities).
         if (!st_.SongPath.empty() && p != 0) st_.SongChanged = true;
         st_.KeyShift = p;
         const int a = std::abs(p);
-        HintLabel->setText(QString("Key: %1%2:%3")
-                               .arg(p > 0   ? "+"
-                                    : p < 0 ? "-"
-                                            : " ")
-                               .arg(a / 12, 2, 10, QChar('0'))
-                               .arg(a % 12, 2, 10, QChar('0')));
+        ui_.HintLabel->setText(QString("Key: %1%2:%3")
+                                   .arg(p > 0   ? "+"
+                                        : p < 0 ? "-"
+                                                : " ")
+                                   .arg(a / 12, 2, 10, QChar('0'))
+                                   .arg(a % 12, 2, 10, QChar('0')));
         if (st_.Playing) engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(p));
     });
-    connect(MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
-        HintLabel->setText(QString("Volume: %1").arg(p));
+    connect(ui_.MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
+        ui_.HintLabel->setText(QString("Volume: %1").arg(p));
         if (!st_.SongPath.empty() && p != st_.MasterVolume) st_.SongChanged = true;
         st_.MasterVolume = p;
         writePreference("MasterVol", p);
@@ -268,113 +134,46 @@ void TQuillon::buildControls() {
     connect(&CheckStateTimer, &QTimer::timeout, this, &TQuillon::CheckStateTimerTimer);
 }
 
-void TQuillon::buildMenus() {
-    auto item = [this](QMenu* menu, const QString& text, const QKeySequence& keys, auto handler) {
-        QAction* a = menu->addAction(text);
-        a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    // An item whose window the program does not have yet: shown, so the menus keep their shape, but off.
-    auto absent = [](QMenu* menu, const QString& text, const QKeySequence& keys = {}) {
-        QAction* a = menu->addAction(text);
-        a->setShortcut(keys);
-        a->setEnabled(false);
-        a->setProperty("absent", true);
-        return a;
-    };
-    File1 = menuBar()->addMenu("&File");
-    New1 = item(File1, "&New", QKeySequence("Ctrl+N"), [this] { New1Click(); });
-    Open1 = item(File1, "&Open", QKeySequence("Ctrl+O"), [this] { Open1Click(); });
-    Save1 = item(File1, "&Save", QKeySequence("Ctrl+S"), [this] { Save1Click(); });
-    SaveAs1 = item(File1, "Save &As ..", QKeySequence("Ctrl+Alt+S"), [this] { SaveAs1Click(); });
-    File1->addSeparator();
-    ExportMenu = File1->addMenu("&Export To");
-    SaveAsWaveMenu = absent(ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
-    SaveAsMp3Menu = absent(ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
-    BurnCDFileMenu = absent(File1, "&Burn CD ..", QKeySequence(Qt::Key_F5));
-    File1->addSeparator();
-    Preferences = absent(File1, "&Preferences ..", QKeySequence("Ctrl+Alt+P"));
-    File1->addSeparator();
-    Exit1 = item(File1, "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
-    File1->addSeparator();
-    for (int i = 0; i < 5; ++i) {
-        MRU[i] = File1->addAction(QString());
-        MRU[i]->setVisible(false);
-        connect(MRU[i], &QAction::triggered, this, [this, i] { MRU0Click(i); });
-    }
-    PlayMenu = menuBar()->addMenu("&Play");
-    PlayMenuItem = item(PlayMenu, "&Play", QKeySequence("Ctrl+P"), [this] { PlayButtonClick(); });
-    PauseMenuItem = item(PlayMenu, "Pa&use", QKeySequence("Ctrl+Y"), [this] { PauseButtonClick(); });
-    StopMenuItem = item(PlayMenu, "&Stop", QKeySequence(Qt::Key_F7), [this] { StopButtonClick(); });
-    RewindMenuItem = item(PlayMenu, "Re&wind", QKeySequence("Ctrl+["), [this] { RewindButtonClick(); });
-    ForwardMenuItem = item(PlayMenu, "&Forward", QKeySequence("Ctrl+]"), [this] { FForwardButtonClick(); });
-    RewindToRepMenuItem =
-        item(PlayMenu, "Rewind To Repeat", QKeySequence("Shift+0"), [this] { ResetPlayHeadButtonClick(); });
-    PlayMenu->addSeparator();
-    ResetTempoKeyMenuItem = absent(PlayMenu, "Reset Tempo,&Key", QKeySequence("Ctrl+Z"));
-    RecordMenu = menuBar()->addMenu("&Record");
-    RecordMenuItem = absent(RecordMenu, "&Record", QKeySequence(Qt::Key_F8));
-    MonitorMenuItem = absent(RecordMenu, "Turn ON Monitor", QKeySequence(Qt::Key_Insert));
-    RecordMenu->addSeparator();
-    SavePerfMenuItem = absent(RecordMenu, "S&ave Performance", QKeySequence("Shift+F1"));
-    ClearPerfMenuItem = absent(RecordMenu, "&Clear Performance", QKeySequence("Ctrl+Del"));
-    View1 = menuBar()->addMenu("&View");
-    Playlist1 = absent(View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
-    View1->addSeparator();
-    NormalSize1 = item(View1, "Normal Size", QKeySequence("Ctrl+F1"), [this] { SmallButtonClick(); });
-    Maximize1 = item(View1, "Maximize", QKeySequence("Ctrl+F2"), [this] { MediumButtonClick(); });
-    FullScreen1 = item(View1, "Full Screen", QKeySequence("Ctrl+F3"), [this] { LargeButtonClick(); });
-    Lyrics1 = menuBar()->addMenu("&Lyrics");
-    BackgroundColor1 =
-        item(Lyrics1, "&Background Color...", QKeySequence("Ctrl+B"), [this] { PaintButtonClick(); });
-    Font1 = item(Lyrics1, "&Font...", QKeySequence("Ctrl+F"), [this] { Font1Click(); });
-    InternetMenu = menuBar()->addMenu("&Internet");
-    for (std::size_t i = 0; i < kInternetItems.size(); ++i) {
-        const InternetItem& entry = kInternetItems[i];
-        // The address is read at each click, so a changed setting counts without a restart.
-        InternetItems[i] = item(InternetMenu, entry.caption, QKeySequence(),
-                                [page = entry.page] { prompts().openWebPage(webPageAddress(page)); });
-    }
-    Help = menuBar()->addMenu("&Help");
-    HelpTopics1 = absent(Help, "Help &Index", QKeySequence(Qt::Key_F1));
-    HowToUseHelp1 = absent(Help, "Help &Contents");
-    QuickHelpDemo = absent(Help, "&Quick Help Demo");
-    AudioConfigurationWizard = absent(Help, "Audio Configuration &Wizard", QKeySequence("Ctrl+Alt+W"));
-    Shortcutkeys1 = absent(Help, "&Keybord Shortcuts");
-    CheckForUpdates = absent(Help, "Check for &Updates");
-    N7 = Help->addSeparator();
-    AboutQuillon1 = item(Help, "&About Lyrovia", QKeySequence(), [this] { AboutQuillon1Click(); });
-    CheckForUpdates->setVisible(false);
-    N7->setVisible(false);
+void TQuillon::connectMenus() {
+    auto on = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
+    on(ui_.New1, [this] { New1Click(); });
+    on(ui_.Open1, [this] { Open1Click(); });
+    on(ui_.Save1, [this] { Save1Click(); });
+    on(ui_.SaveAs1, [this] { SaveAs1Click(); });
+    on(ui_.Exit1, [this] { close(); });
+    for (int i = 0; i < static_cast<int>(ui_.MRU.size()); ++i)
+        on(ui_.MRU[i], [this, i] { MRU0Click(i); });
+    on(ui_.PlayMenuItem, [this] { PlayButtonClick(); });
+    on(ui_.PauseMenuItem, [this] { PauseButtonClick(); });
+    on(ui_.StopMenuItem, [this] { StopButtonClick(); });
+    on(ui_.RewindMenuItem, [this] { RewindButtonClick(); });
+    on(ui_.ForwardMenuItem, [this] { FForwardButtonClick(); });
+    on(ui_.RewindToRepMenuItem, [this] { ResetPlayHeadButtonClick(); });
+    on(ui_.NormalSize1, [this] { SmallButtonClick(); });
+    on(ui_.Maximize1, [this] { MediumButtonClick(); });
+    on(ui_.FullScreen1, [this] { LargeButtonClick(); });
+    on(ui_.BackgroundColor1, [this] { PaintButtonClick(); });
+    on(ui_.Font1, [this] { Font1Click(); });
+    // The address is read at each click, so a changed setting counts without a restart.
+    for (std::size_t i = 0; i < kInternetItems.size(); ++i)
+        on(ui_.InternetItems[i],
+           [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
+    on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
 }
 
 void TQuillon::FormCreate() {
     st_ = MainWindowState{};
-    TempoSlider->setMin(60);
-    TempoSlider->setMax(240);
-    TempoSlider->setPosition(120);
-    MasterVolumeSlider->setMin(50);
-    MasterVolumeSlider->setMax(150);
-    MasterVolumeSlider->setPosition(100);
-    KeySlider->setMin(-127);
-    KeySlider->setMax(127);
-    KeySlider->setPosition(0);
-    PlaybackProgress->setMin(0);
-    PlaybackProgress->setMax(99);
-    for (QAction* a :
-         {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem, RewindToRepMenuItem,
-          SavePerfMenuItem, ClearPerfMenuItem, Save1, SaveAs1, RecordMenuItem})
+    for (QAction* a : {ui_.PlayMenuItem, ui_.PauseMenuItem, ui_.StopMenuItem, ui_.RewindMenuItem,
+                       ui_.ForwardMenuItem, ui_.RewindToRepMenuItem, ui_.SavePerfMenuItem,
+                       ui_.ClearPerfMenuItem, ui_.Save1, ui_.SaveAs1, ui_.RecordMenuItem})
         a->setEnabled(false);
-    for (TBmpButton* b :
-         {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
+    for (TBmpButton* b : {ui_.PlayButton, ui_.PauseButton, ui_.StopButton, ui_.RewindButton,
+                          ui_.FForwardButton, ui_.ResetPlayHeadButton})
         b->setOwnEnabled(false);
-    MonitorMenuItem->setText("Turn ON Monitor");
+    ui_.MonitorMenuItem->setText("Turn ON Monitor");
 
     // Without the registration the engine cannot capture songs: the program ends once it is built.
     if (!RegisterCaptureEffect(kCaption)) terminateProgram();
-    CheckForUpdates->setVisible(false);
-    N7->setVisible(false);
     st_.LastOpenedPath = programFolder() + "KAR/";
     showSplash();
     st_.ShownInstrument.fill(255);
@@ -386,10 +185,10 @@ void TQuillon::FormCreate() {
 
     // The lyrics look is set up even when the engine fails below: close writes the font back, and it
     // must write the saved one, not a default.
-    LyricBox1->setBackgroundColour(QColor(235, 235, 235));
-    QFont lyricFont = LyricBox1->font();
+    ui_.LyricBox1->setBackgroundColour(skin::colour::lyricsPaper);
+    QFont lyricFont = ui_.LyricBox1->font();
     lyricFont.setPointSize(16);
-    LyricBox1->setFont(lyricFont);
+    ui_.LyricBox1->setFont(lyricFont);
     ReadFontSettings();
     // Also before the engine: close writes these back, and a run without an engine must write the
     // user's values, not defaults.
@@ -407,26 +206,26 @@ void TQuillon::FormCreate() {
         return;
     }
     engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
-    TempoSlider->setPosition(st_.Tempo);
+    ui_.TempoSlider->setPosition(st_.Tempo);
     bool valid = false;
     st_.MasterVolume = readPreference("MasterVol", 100, &valid);
     if (!valid) writePreference("MasterVol", 100);
-    MasterVolumeSlider->setPosition(st_.MasterVolume);
+    ui_.MasterVolumeSlider->setPosition(st_.MasterVolume);
 
     endSplash();
     RefreshRecentFiles("", true);
     QPalette tips = QToolTip::palette();
-    tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 223));
-    tips.setColor(QPalette::ToolTipText, Qt::black);
+    tips.setColor(QPalette::ToolTipBase, skin::colour::tipBase);
+    tips.setColor(QPalette::ToolTipText, skin::colour::tipText);
     QToolTip::setPalette(tips);
-    for (QAction* a : {Save1, SaveAsWaveMenu, SaveAsMp3Menu, SaveAs1})
+    for (QAction* a : {ui_.Save1, ui_.SaveAsWaveMenu, ui_.SaveAsMp3Menu, ui_.SaveAs1})
         a->setEnabled(false);
     // The burn command stays off while the burn window is not part of the program.
-    if (!BurnCDFileMenu->property("absent").toBool()) BurnCDFileMenu->setEnabled(true);
-    TempoSlider->setEnabled(false);
-    KeySlider->setEnabled(false);
-    MasterVolumeSlider->setEnabled(false);
-    LyricPanel->show();
+    if (!ui_.BurnCDFileMenu->property("absent").toBool()) ui_.BurnCDFileMenu->setEnabled(true);
+    ui_.TempoSlider->setEnabled(false);
+    ui_.KeySlider->setEnabled(false);
+    ui_.MasterVolumeSlider->setEnabled(false);
+    ui_.LyricPanel->show();
 }
 
 void TQuillon::showEvent(QShowEvent* e) {
@@ -442,7 +241,7 @@ void TQuillon::FormShow() {
     if (!st_.CommandLineHandled) {
         st_.CommandLineHandled = true;
         if (!commandLineFile_.empty()) {
-            LyricBox1->ResetPosition();
+            ui_.LyricBox1->ResetPosition();
             LoadSong(commandLineFile_);
         }
     }
@@ -468,7 +267,7 @@ void TQuillon::closeEvent(QCloseEvent* e) {
         }
         DirectMusicMesageTimer.stop();
         ZELTimer.stop();
-        PlaybackProgress->setEnabled(false);
+        ui_.PlaybackProgress->setEnabled(false);
         freeLyrics();
         if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
         for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {

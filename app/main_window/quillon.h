@@ -3,11 +3,8 @@
 // the lyrics from its player timer. GUI thread only.
 #pragma once
 
-#include "app/controls/bitmap_buttons.h"
-#include "app/controls/cool_slider.h"
-#include "app/controls/lyric_box.h"
-#include "app/controls/readouts.h"
 #include "app/dialogs/about_box.h"
+#include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/recent_files.h"
 #include "app/services/web_pages.h"
@@ -27,11 +24,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-
-class QAction;
-class QHBoxLayout;
-class QLabel;
-class QMenu;
 
 namespace lyrovia::gui {
 
@@ -135,51 +127,8 @@ public:
     void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
     void StopEngine();
 
-    // Controls, for the tests and the other windows of the program.
-    TSimpleBmpButton* PlayButton = nullptr;
-    TSimpleBmpButton* PauseButton = nullptr;
-    TSimpleBmpButton* StopButton = nullptr;
-    TSimpleBmpButton* RewindButton = nullptr;
-    TSimpleBmpButton* FForwardButton = nullptr;
-    TSimpleBmpButton* ResetPlayHeadButton = nullptr;
-    TSimpleBmpButton* OpenButton = nullptr;
-    TCoolSliderH* PlaybackProgress = nullptr;
-    TCoolSliderH* TempoSlider = nullptr;
-    TCoolSliderH* KeySlider = nullptr;
-    TCoolSliderH* MasterVolumeSlider = nullptr;
-    TTimeBox* MidiTime = nullptr;
-    TBarBox* BarBox = nullptr;
-    TFileStatusBox* FileStatusDisplay = nullptr;
-    TLyricBox* LyricBox1 = nullptr;
-    QWidget* LyricPanel = nullptr;
-    TSimpleBmpButton* MagnifyButton = nullptr;
-    TSimpleBmpButton* DemagnifyButton = nullptr;
-    TSimpleBmpButton *SmallButton = nullptr, *MediumButton = nullptr, *LargeButton = nullptr;
-    // The column of player controls left of the lyrics, and the channel strips' place below them.
-    QWidget* PlayerControls = nullptr;
-    QWidget* Panel5 = nullptr;
-    TSimpleBmpButton* FontButton = nullptr;
-    TSimpleBmpButton* PaintButton = nullptr;
-    QLabel* HintLabel = nullptr;
-    // Menus. Items whose windows are not part of the program yet are present but disabled.
-    QMenu *File1 = nullptr, *PlayMenu = nullptr, *RecordMenu = nullptr, *View1 = nullptr, *Lyrics1 = nullptr,
-          *Help = nullptr, *InternetMenu = nullptr, *ExportMenu = nullptr;
-    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Exit1 = nullptr;
-    QAction *SaveAsWaveMenu = nullptr, *SaveAsMp3Menu = nullptr, *BurnCDFileMenu = nullptr;
-    QAction* Preferences = nullptr;
-    QAction *PlayMenuItem = nullptr, *PauseMenuItem = nullptr, *StopMenuItem = nullptr;
-    QAction *RewindMenuItem = nullptr, *ForwardMenuItem = nullptr, *RewindToRepMenuItem = nullptr;
-    QAction* ResetTempoKeyMenuItem = nullptr;
-    QAction *RecordMenuItem = nullptr, *MonitorMenuItem = nullptr, *SavePerfMenuItem = nullptr,
-            *ClearPerfMenuItem = nullptr;
-    QAction *Playlist1 = nullptr, *NormalSize1 = nullptr, *Maximize1 = nullptr, *FullScreen1 = nullptr;
-    QAction *BackgroundColor1 = nullptr, *Font1 = nullptr;
-    QAction *HelpTopics1 = nullptr, *HowToUseHelp1 = nullptr, *QuickHelpDemo = nullptr,
-            *AudioConfigurationWizard = nullptr, *Shortcutkeys1 = nullptr, *CheckForUpdates = nullptr,
-            *N7 = nullptr, *AboutQuillon1 = nullptr;
-    std::array<QAction*, 5> MRU{};
-    // The Internet menu's items, in the order of kInternetItems.
-    std::array<QAction*, kInternetItems.size()> InternetItems{};
+    // The widgets and menus, for the tests and the other windows of the program.
+    const Ui& ui() const { return ui_; }
     QTimer ZELTimer, DirectMusicMesageTimer, CheckStateTimer;
 
 protected:
@@ -194,8 +143,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void buildControls();
-    void buildMenus();
+    void connectUi();
+    void connectMenus();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
@@ -241,8 +190,6 @@ private:
     void chooseLyricFont();
 
     enum class LyricsLayout { Normal, Maximized, FullScreen };
-    void buildSizeButtons(QHBoxLayout* bar);
-    QLayout* buildLyricsColumn(QWidget* parent);
     void initLayouts();
     void showLayout(LyricsLayout layout);
     void enterFullScreen();
@@ -252,6 +199,7 @@ private:
     void relayLyrics();
     void updateStripsPlace();
 
+    Ui ui_;
     MainWindowState st_;
     messages::Handle handle_ = 0;
     std::string commandLineFile_;

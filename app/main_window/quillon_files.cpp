@@ -37,7 +37,7 @@ std::string loaderExtension(const std::string& path) {
 void TQuillon::freeLyrics() {
     if (!st_.LyricList) return;
     // The panel must let go of the list before it is freed.
-    LyricBox1->SetLyrics(nullptr, true);
+    ui_.LyricBox1->SetLyrics(nullptr, true);
     song::FreeLyricList(st_.LyricList);
     st_.LyricList = nullptr;
 }
@@ -47,7 +47,7 @@ void TQuillon::RefreshRecentFiles(const std::string& path, bool exportsEnabled) 
     promoteRecentFile(list, path);
     writeRecentFiles(iniPath_, list);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        QAction* a = MRU[i];
+        QAction* a = ui_.MRU[i];
         a->setVisible(!list[i].empty());
         a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(list[i]).replace("&", "&&")));
         a->setData(QString::fromStdString(list[i]));
@@ -71,7 +71,7 @@ void TQuillon::LoadSong(const std::string& path) {
     // Changes belong to the song they were made to; whatever this file becomes starts unchanged.
     st_.SongChanged = false;
     ReadFontSettings();
-    LyricPanel->show();
+    ui_.LyricPanel->show();
     st_.MidiPartLength = 0;
     const std::string ext = loaderExtension(path);
     // A performance's lyrics and song length are read from the file itself: the voice chunk lies behind
@@ -85,7 +85,7 @@ void TQuillon::LoadSong(const std::string& path) {
     }
     int addedTracks = 0;
     if (!performance && !convertToSplitCopy(path, addedTracks)) return;
-    LyricBox1->ShowLoadingMessage();
+    ui_.LyricBox1->ShowLoadingMessage();
     setWindowTitle(QString::fromStdString("Lyrovia - " + fs::fileNameOf(path)));
     st_.SongLoaded = true;
     st_.SongPath = path;
@@ -115,9 +115,9 @@ void TQuillon::LoadSong(const std::string& path) {
     }
     st_.SongDivision = song::LyricDivision();
     ReadFontSettings();
-    TempoSlider->setEnabled(true);
-    FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
-                                                            : TFileLoadedType::none);
+    ui_.TempoSlider->setEnabled(true);
+    ui_.FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
+                                                                : TFileLoadedType::none);
     if (performance) {
         if (!convertToSplitCopy(path, addedTracks)) {
             // Nothing playable was made: leave no song behind that points at the performance file.
@@ -126,8 +126,8 @@ void TQuillon::LoadSong(const std::string& path) {
             st_.SongPath.clear();
             st_.WorkingMidiPath.clear();
             st_.MidiPartLength = 0;
-            LyricBox1->SetLyrics(nullptr, true);
-            FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
+            ui_.LyricBox1->SetLyrics(nullptr, true);
+            ui_.FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
             return;
         }
         st_.WorkingMidiPath = st_.SplitCopyPath;
@@ -140,23 +140,23 @@ void TQuillon::LoadSong(const std::string& path) {
     }
 
     st_.Tempo = st_.FileTempo = tempo;
-    TempoSlider->setPosition(tempo);
-    if (TempoSlider->position() != tempo) {
-        st_.Tempo = TempoSlider->position();
+    ui_.TempoSlider->setPosition(tempo);
+    if (ui_.TempoSlider->position() != tempo) {
+        st_.Tempo = ui_.TempoSlider->position();
         st_.SongChanged = true;
     }
     st_.LastLyricTick = 0;
     // Grey is the colour of a panel without a song; sung words must not look like that.
-    if (LyricBox1->fontColour() == QColor(0x80, 0x80, 0x80)) LyricBox1->setFontColour(Qt::black);
-    LyricBox1->SetLyrics(st_.LyricList, false);
+    if (ui_.LyricBox1->fontColour() == QColor(0x80, 0x80, 0x80)) ui_.LyricBox1->setFontColour(Qt::black);
+    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
     if (st_.LyricList) {
-        for (TSimpleBmpButton* b : {FontButton, MagnifyButton, DemagnifyButton})
+        for (TSimpleBmpButton* b : {ui_.FontButton, ui_.MagnifyButton, ui_.DemagnifyButton})
             b->setOwnEnabled(true);
-        Font1->setEnabled(true);
+        ui_.Font1->setEnabled(true);
     }
     setFileCommands(true);
-    KeySlider->setEnabled(true);
-    MasterVolumeSlider->setEnabled(true);
+    ui_.KeySlider->setEnabled(true);
+    ui_.MasterVolumeSlider->setEnabled(true);
     setTransport(false);
     RefreshRecentFiles(fs::shortPath(fs::folderOf(path)) + fs::fileNameOf(path), true);
 }
@@ -172,7 +172,7 @@ bool TQuillon::CloseSong() {
         StopEngine();
         RefreshRecentFiles("", true);
     }
-    PauseButton->setPaused(false);
+    ui_.PauseButton->setPaused(false);
     while (st_.SongChanged) {
         const int answer =
             ask(handle_, "The file " + st_.SongPath + "  has changed. Do you want to save it ?",
@@ -202,80 +202,82 @@ bool TQuillon::CloseSong() {
     st_.FirstPlayDone = false;
     if (st_.LyricList) {
         freeLyrics();
-        for (TSimpleBmpButton* b : {FontButton, MagnifyButton, DemagnifyButton})
+        for (TSimpleBmpButton* b : {ui_.FontButton, ui_.MagnifyButton, ui_.DemagnifyButton})
             b->setOwnEnabled(false);
-        Font1->setEnabled(false);
+        ui_.Font1->setEnabled(false);
     }
     setWindowTitle("Lyrovia");
     st_.Tempo = 120;
     st_.KeyShift = 0;
-    TempoSlider->setPosition(120);
-    KeySlider->setPosition(0);
+    ui_.TempoSlider->setPosition(120);
+    ui_.KeySlider->setPosition(0);
     st_.LastLyricTick = 0;
     st_.ShownInstrument.fill(255);
     st_.SavedInstrument.fill(255);
     st_.ChannelSettings = {};
-    LyricBox1->SetLyrics(nullptr, true);
-    FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
+    ui_.LyricBox1->SetLyrics(nullptr, true);
+    ui_.FileStatusDisplay->setFileLoaded(TFileLoadedType::none);
     setTransport(false);
-    PlayButton->setOwnEnabled(false);
-    PlayMenuItem->setEnabled(false);
+    ui_.PlayButton->setOwnEnabled(false);
+    ui_.PlayMenuItem->setEnabled(false);
     return true;
 }
 
 void TQuillon::MagnifyButtonClick() {
-    if (!st_.LyricList || !MagnifyButton->ownEnabled()) return;
-    QFont f = LyricBox1->font();
+    if (!st_.LyricList || !ui_.MagnifyButton->ownEnabled()) return;
+    QFont f = ui_.LyricBox1->font();
     f.setPointSize(stepLyricFont(f.pointSize(), true));
-    LyricBox1->setFont(f);
-    LyricBox1->SetLyrics(st_.LyricList, false);
+    ui_.LyricBox1->setFont(f);
+    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
 void TQuillon::DemagnifyButtonClick() {
-    if (!st_.LyricList || !DemagnifyButton->ownEnabled()) return;
-    QFont f = LyricBox1->font();
+    if (!st_.LyricList || !ui_.DemagnifyButton->ownEnabled()) return;
+    QFont f = ui_.LyricBox1->font();
     f.setPointSize(stepLyricFont(f.pointSize(), false));
-    LyricBox1->setFont(f);
-    LyricBox1->SetLyrics(st_.LyricList, false);
+    ui_.LyricBox1->setFont(f);
+    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
 void TQuillon::ReadFontSettings() {
-    LyricLook look{LyricBox1->font(), LyricBox1->fontColour(), lyricCharSet_, LyricBox1->backgroundColour()};
+    LyricLook look{ui_.LyricBox1->font(), ui_.LyricBox1->fontColour(), lyricCharSet_,
+                   ui_.LyricBox1->backgroundColour()};
     look = readLyricLook(iniPath_, look);
-    LyricBox1->setFont(look.font);
-    LyricBox1->setFontColour(look.fontColour);
-    LyricBox1->setBackgroundColour(look.background);
+    ui_.LyricBox1->setFont(look.font);
+    ui_.LyricBox1->setFontColour(look.fontColour);
+    ui_.LyricBox1->setBackgroundColour(look.background);
     lyricCharSet_ = look.charSet;
 }
 
 void TQuillon::WriteFontSettings() {
-    writeLyricFont(iniPath_, {LyricBox1->font(), LyricBox1->fontColour(), lyricCharSet_, {}});
+    writeLyricFont(iniPath_, {ui_.LyricBox1->font(), ui_.LyricBox1->fontColour(), lyricCharSet_, {}});
 }
 
 void TQuillon::chooseLyricFont() {
     bool ok = false;
-    const LyricFontChoice chosen = prompts().chooseFont({LyricBox1->font(), LyricBox1->fontColour()}, &ok);
-    LyricBox1->setFont(chosen.font);
-    LyricBox1->setFontColour(chosen.colour);
+    const LyricFontChoice chosen =
+        prompts().chooseFont({ui_.LyricBox1->font(), ui_.LyricBox1->fontColour()}, &ok);
+    ui_.LyricBox1->setFont(chosen.font);
+    ui_.LyricBox1->setFontColour(chosen.colour);
     if (ok) lyricCharSet_ = charSetForFamily(chosen.font.family(), lyricCharSet_);
-    if (st_.SongLoaded) LyricBox1->SetLyrics(st_.LyricList, false);
+    if (st_.SongLoaded) ui_.LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
 void TQuillon::FontButtonClick() {
-    if (!FontButton->ownEnabled()) return;
+    if (!ui_.FontButton->ownEnabled()) return;
     chooseLyricFont();
     WriteFontSettings();
 }
 
 void TQuillon::Font1Click() {
-    if (!Font1->isEnabled()) return;
+    if (!ui_.Font1->isEnabled()) return;
     chooseLyricFont();
 }
 
 void TQuillon::PaintButtonClick() {
     bool ok = false;
-    const QColor colour = prompts().chooseColour(LyricBox1->backgroundColour(), &ok);
-    LyricBox1->setBackgroundColour(colour);
+    const QColor colour = prompts().chooseColour(ui_.LyricBox1->backgroundColour(), &ok);
+    ui_.LyricBox1->setBackgroundColour(colour);
     writeLyricBackground(iniPath_, colour);
 }
 
@@ -287,10 +289,10 @@ bool TQuillon::openPath(const std::string& path) {
     LoadSong(path);
     // A newly opened song starts at its own tempo and key; a tempo the slider cannot show stays clamped
     // (and marked as a change, as the loader left it).
-    TempoSlider->setPosition(st_.FileTempo);
-    st_.Tempo = TempoSlider->position();
+    ui_.TempoSlider->setPosition(st_.FileTempo);
+    st_.Tempo = ui_.TempoSlider->position();
     st_.KeyShift = 0;
-    KeySlider->setPosition(0);
+    ui_.KeySlider->setPosition(0);
     return true;
 }
 
@@ -313,16 +315,16 @@ void TQuillon::Open1Click() {
 }
 
 void TQuillon::MRU0Click(int index) {
-    if (index < 0 || index >= static_cast<int>(MRU.size())) return;
-    const std::string path = MRU[index]->data().toString().toStdString();
+    if (index < 0 || index >= static_cast<int>(ui_.MRU.size())) return;
+    const std::string path = ui_.MRU[index]->data().toString().toStdString();
     if (path.empty()) return;
     FileCommandScope command(*this);
     if (!EnsureTempSpace(handle_)) return;
     if (!fs::fileExists(path)) {
-        Save1->setEnabled(false);
-        SaveAs1->setEnabled(false);
-        New1->setEnabled(true);
-        Open1->setEnabled(true);
+        ui_.Save1->setEnabled(false);
+        ui_.SaveAs1->setEnabled(false);
+        ui_.New1->setEnabled(true);
+        ui_.Open1->setEnabled(true);
         ask(handle_, "File: " + path + " does not exist", MB_ICONERROR);
         return;
     }

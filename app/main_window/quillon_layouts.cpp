@@ -14,75 +14,34 @@
 #include <QWindowStateChangeEvent>
 
 namespace lyrovia::gui {
-namespace {
-
-constexpr int kChromeMargin = 10;
-
-}  // namespace
-
-void TQuillon::buildSizeButtons(QHBoxLayout* bar) {
-    bar->addSpacing(12);
-    QWidget* parent = bar->parentWidget();
-    auto button = [&](skin::Glyph glyph, const QString& hint, void (TQuillon::*handler)()) {
-        auto* b = new TSimpleBmpButton(glyph, parent);
-        b->setToolTip(hint);
-        b->setFixedSize(20, 20);
-        bar->addWidget(b);
-        connect(b, &TBmpButton::OnClick, this, handler);
-        return b;
-    };
-    SmallButton = button(skin::Glyph::SizeSmall, "Normal Size", &TQuillon::SmallButtonClick);
-    MediumButton = button(skin::Glyph::SizeMedium, "Maximize", &TQuillon::MediumButtonClick);
-    LargeButton = button(skin::Glyph::SizeLarge, "Full Screen", &TQuillon::LargeButtonClick);
-}
-
-QLayout* TQuillon::buildLyricsColumn(QWidget* parent) {
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kChromeMargin);
-    column->addWidget(LyricPanel, 1);
-    // The channel strips go here; until there are any the lyrics take the whole column.
-    Panel5 = new QWidget(parent);
-    Panel5->setObjectName("Panel5");
-    auto* strips = new QHBoxLayout(Panel5);
-    strips->setContentsMargins(0, 0, 0, 0);
-    strips->setSpacing(4);
-    Panel5->hide();
-    Panel5->installEventFilter(this);
-    column->addWidget(Panel5);
-    // The lines are broken for the panel's width, so a new width needs a new layout of the words.
-    LyricBox1->installEventFilter(this);
-    return column;
-}
-
 void TQuillon::initLayouts() {
     setSizeButtons(false, true, true);
     updateStripsPlace();
     st_.SavedBounds = geometry();
     layout()->activate();
-    st_.NormalLyricsHeight = LyricPanel->height();
+    st_.NormalLyricsHeight = ui_.LyricPanel->height();
 }
 
 void TQuillon::setSizeButtons(bool small, bool medium, bool large) {
-    SmallButton->setOwnEnabled(small);
-    MediumButton->setOwnEnabled(medium);
-    LargeButton->setOwnEnabled(large);
+    ui_.SmallButton->setOwnEnabled(small);
+    ui_.MediumButton->setOwnEnabled(medium);
+    ui_.LargeButton->setOwnEnabled(large);
     // The menu offers what the buttons offer, so the current layout's item is greyed like its button.
-    NormalSize1->setEnabled(small);
-    Maximize1->setEnabled(medium);
-    FullScreen1->setEnabled(large);
+    ui_.NormalSize1->setEnabled(small);
+    ui_.Maximize1->setEnabled(medium);
+    ui_.FullScreen1->setEnabled(large);
 }
 
 void TQuillon::SmallButtonClick() {
-    if (SmallButton->ownEnabled()) showLayout(LyricsLayout::Normal);
+    if (ui_.SmallButton->ownEnabled()) showLayout(LyricsLayout::Normal);
 }
 
 void TQuillon::MediumButtonClick() {
-    if (MediumButton->ownEnabled()) showLayout(LyricsLayout::Maximized);
+    if (ui_.MediumButton->ownEnabled()) showLayout(LyricsLayout::Maximized);
 }
 
 void TQuillon::LargeButtonClick() {
-    if (LargeButton->ownEnabled()) showLayout(LyricsLayout::FullScreen);
+    if (ui_.LargeButton->ownEnabled()) showLayout(LyricsLayout::FullScreen);
 }
 
 void TQuillon::showLayout(LyricsLayout layout) {
@@ -92,23 +51,24 @@ void TQuillon::showLayout(LyricsLayout layout) {
     }
     // A layout the singer picks ends a full screen the window manager started.
     st_.MaximizedBySystem = false;
-    PlayerControls->show();
+    ui_.PlayerControls->show();
     if (st_.FullScreen) leaveFullScreen();
     setSizeButtons(layout != LyricsLayout::Normal, layout != LyricsLayout::Maximized, true);
     updateStripsPlace();
     this->layout()->activate();
-    st_.NormalLyricsHeight = LyricPanel->height();
+    st_.NormalLyricsHeight = ui_.LyricPanel->height();
     relayLyrics();
 }
 
 void TQuillon::enterFullScreen() {
-    PlayerControls->hide();
-    Panel5->hide();
+    ui_.PlayerControls->hide();
+    ui_.Panel5->hide();
     if (!st_.FullScreen) {
         st_.SavedBounds = isMaximized() ? normalGeometry() : geometry();
-        layoutBeforeFullScreen_ = MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
+        layoutBeforeFullScreen_ =
+            ui_.MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
     }
-    for (QMenu* m : {File1, Lyrics1, Help})
+    for (QMenu* m : {ui_.File1, ui_.Lyrics1, ui_.Help})
         m->menuAction()->setVisible(false);
     st_.FullScreen = true;
     centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +82,7 @@ void TQuillon::enterFullScreen() {
 void TQuillon::leaveFullScreen() {
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     if (st_.SavedBounds.isValid()) setGeometry(st_.SavedBounds);
-    for (QMenu* m : {File1, Lyrics1, Help})
+    for (QMenu* m : {ui_.File1, ui_.Lyrics1, ui_.Help})
         m->menuAction()->setVisible(true);
     centralWidget()->layout()->setContentsMargins(kChromeMargin, kChromeMargin, kChromeMargin, kChromeMargin);
     st_.FullScreen = false;
@@ -135,15 +95,15 @@ void TQuillon::restoreAfterSystemMaximize() {
 
 // The strips show in normal size only, and only when there are any.
 void TQuillon::updateStripsPlace() {
-    const bool strips = !Panel5->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-    Panel5->setVisible(strips && !st_.FullScreen && !SmallButton->ownEnabled());
+    const bool strips = !ui_.Panel5->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    ui_.Panel5->setVisible(strips && !st_.FullScreen && !ui_.SmallButton->ownEnabled());
 }
 
 void TQuillon::relayLyrics() {
     if (!st_.SongLoaded) return;
-    LyricBox1->SetLyrics(st_.LyricList, false);
+    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
     // The new layout starts at the top; a song under way goes straight back to its line.
-    if (st_.Playing || st_.Paused) LyricBox1->setTickCount(st_.LastLyricTick);
+    if (st_.Playing || st_.Paused) ui_.LyricBox1->setTickCount(st_.LastLyricTick);
 }
 
 void TQuillon::changeEvent(QEvent* e) {
@@ -152,11 +112,11 @@ void TQuillon::changeEvent(QEvent* e) {
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
     const Qt::WindowStates now = windowState();
     const bool maximized = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
-    if (maximized && !st_.FullScreen && !st_.MaximizedBySystem && LargeButton->ownEnabled()) {
+    if (maximized && !st_.FullScreen && !st_.MaximizedBySystem && ui_.LargeButton->ownEnabled()) {
         st_.MaximizedBySystem = true;
-        layoutBeforeSystem_ = MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
-        smallBeforeSystem_ = SmallButton->ownEnabled();
-        mediumBeforeSystem_ = MediumButton->ownEnabled();
+        layoutBeforeSystem_ = ui_.MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
+        smallBeforeSystem_ = ui_.SmallButton->ownEnabled();
+        mediumBeforeSystem_ = ui_.MediumButton->ownEnabled();
         // Changed once the window manager's own change has been delivered, not from inside it.
         QTimer::singleShot(0, this, [this] {
             if (st_.MaximizedBySystem && !st_.FullScreen) enterFullScreen();
@@ -194,10 +154,10 @@ void TQuillon::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TQuillon::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Panel5 && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
+    if (watched == ui_.Panel5 && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
         updateStripsPlace();
-    if (watched == LyricBox1 && e->type() == QEvent::Resize && LyricBox1->width() != lyricsWidth_) {
-        lyricsWidth_ = LyricBox1->width();
+    if (watched == ui_.LyricBox1 && e->type() == QEvent::Resize && ui_.LyricBox1->width() != lyricsWidth_) {
+        lyricsWidth_ = ui_.LyricBox1->width();
         relayLyrics();
     }
     return QMainWindow::eventFilter(watched, e);

@@ -65,7 +65,7 @@ void TQuillon::readCreationSettings() {
     // A missing key leaves the monitor on; any value but 1 turns it off.
     const bool monitorSaved = ini::readString(iniPath_, "Monitor", "Status", "\x01") != "\x01";
     st_.MonitorOn = !monitorSaved || ini::readInt(iniPath_, "Monitor", "Status", 0) == 1;
-    MonitorMenuItem->setText(monitorCaption(st_.MonitorOn));
+    ui_.MonitorMenuItem->setText(monitorCaption(st_.MonitorOn));
     st_.NonEnglishText = ini::readInt(iniPath_, kNonEnglishSection, "Enabled", 0) == 1;
 }
 

@@ -18,24 +18,24 @@ namespace lyrovia::gui {
 using messages::MB_ICONERROR;
 
 void TQuillon::setFileCommands(bool on) {
-    for (QAction* a : {New1, Open1})
+    for (QAction* a : {ui_.New1, ui_.Open1})
         a->setEnabled(on);
     // There is nothing to save without a song.
-    for (QAction* a : {Save1, SaveAs1})
+    for (QAction* a : {ui_.Save1, ui_.SaveAs1})
         a->setEnabled(on && st_.SongLoaded);
-    OpenButton->setOwnEnabled(on);
+    ui_.OpenButton->setOwnEnabled(on);
 }
 
 // Play is offered when stopped; the rest of the transport while a song plays (not while recording).
 void TQuillon::setTransport(bool playing) {
-    PlayButton->setOwnEnabled(!playing);
-    PlayMenuItem->setEnabled(!playing);
-    StopButton->setOwnEnabled(playing);
-    StopMenuItem->setEnabled(playing);
+    ui_.PlayButton->setOwnEnabled(!playing);
+    ui_.PlayMenuItem->setEnabled(!playing);
+    ui_.StopButton->setOwnEnabled(playing);
+    ui_.StopMenuItem->setEnabled(playing);
     const bool moves = playing && !st_.Recording;
-    for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, ResetPlayHeadButton})
+    for (TBmpButton* b : {ui_.RewindButton, ui_.FForwardButton, ui_.PauseButton, ui_.ResetPlayHeadButton})
         b->setOwnEnabled(moves);
-    for (QAction* a : {RewindMenuItem, ForwardMenuItem, PauseMenuItem, RewindToRepMenuItem})
+    for (QAction* a : {ui_.RewindMenuItem, ui_.ForwardMenuItem, ui_.PauseMenuItem, ui_.RewindToRepMenuItem})
         a->setEnabled(moves);
 }
 
@@ -45,15 +45,15 @@ void TQuillon::applyTempo() {
 }
 
 void TQuillon::PlayButtonClick() {
-    if (!PlayButton->ownEnabled()) return;
+    if (!ui_.PlayButton->ownEnabled()) return;
     FileCommandScope command(*this);
     if (st_.Playing || st_.WorkingMidiPath.empty()) {
         HideBusyNotice();
         return;
     }
     setFileCommands(false);
-    PauseButton->setPaused(false);
-    TempoSlider->setEnabled(true);
+    ui_.PauseButton->setPaused(false);
+    ui_.TempoSlider->setEnabled(true);
     engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
     for (int j = 0; j < kChannelTables; ++j)
         st_.EngineVolumes[j] = 60;
@@ -67,7 +67,7 @@ void TQuillon::PlayButtonClick() {
         HideBusyNotice();
         ask(handle_, "Could not initialize playback.", MB_ICONERROR);
         // Stop puts the controls back as after a song's end, whatever state Play left them in.
-        StopButton->setOwnEnabled(true);
+        ui_.StopButton->setOwnEnabled(true);
         StopButtonClick();
         setFileCommands(true);
         return;
@@ -78,26 +78,26 @@ void TQuillon::PlayButtonClick() {
 }
 
 void TQuillon::PauseButtonClick() {
-    if (!st_.SongLoaded || !PauseButton->ownEnabled()) return;
+    if (!st_.SongLoaded || !ui_.PauseButton->ownEnabled()) return;
     if (st_.Playing) {
         engine().zelPause(st_.EngineHandle);
         st_.Paused = true;
         st_.NotYetPlaying = true;
     }
-    PlayButton->setOwnEnabled(true);
-    for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, ResetPlayHeadButton})
+    ui_.PlayButton->setOwnEnabled(true);
+    for (TBmpButton* b : {ui_.RewindButton, ui_.FForwardButton, ui_.PauseButton, ui_.ResetPlayHeadButton})
         b->setOwnEnabled(false);
-    PlayMenuItem->setEnabled(true);
-    StopMenuItem->setEnabled(true);
-    for (QAction* a : {PauseMenuItem, RewindMenuItem, ForwardMenuItem, RewindToRepMenuItem})
+    ui_.PlayMenuItem->setEnabled(true);
+    ui_.StopMenuItem->setEnabled(true);
+    for (QAction* a : {ui_.PauseMenuItem, ui_.RewindMenuItem, ui_.ForwardMenuItem, ui_.RewindToRepMenuItem})
         a->setEnabled(false);
 }
 
 void TQuillon::StopButtonClick() {
-    if (!StopButton->ownEnabled() || !st_.SongLoaded) return;
-    TempoSlider->setEnabled(true);
+    if (!ui_.StopButton->ownEnabled() || !st_.SongLoaded) return;
+    ui_.TempoSlider->setEnabled(true);
     engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
-    MidiTime->display(0, 0);
+    ui_.MidiTime->display(0, 0);
     st_.ChannelActivity.fill(0);
     st_.PlaylistPlaying = false;
     StopEngine();
@@ -112,10 +112,10 @@ void TQuillon::StopEngine() {
     onEnded();
     setFileCommands(true);
     st_.Playing = st_.Paused = false;
-    LyricBox1->setTickCount(0);
-    LyricBox1->ResetPosition();
-    PauseButton->setPaused(false);
-    LyricBox1->SetLyrics(st_.LyricList, false);
+    ui_.LyricBox1->setTickCount(0);
+    ui_.LyricBox1->ResetPosition();
+    ui_.PauseButton->setPaused(false);
+    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
 }
 
 void TQuillon::RewindButtonClick() { skipTenPercent(false); }
@@ -123,7 +123,7 @@ void TQuillon::RewindButtonClick() { skipTenPercent(false); }
 void TQuillon::FForwardButtonClick() { skipTenPercent(true); }
 
 void TQuillon::skipTenPercent(bool forward) {
-    if (!RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
+    if (!ui_.RewindButton->ownEnabled() || st_.TransportBusy || st_.Paused) return;
     st_.TransportBusy = true;
     if (st_.Playing) {
         st_.Seeking = true;
@@ -135,28 +135,28 @@ void TQuillon::skipTenPercent(bool forward) {
             st_.TransportBusy = false;
             return;
         }
-        LyricBox1->SetLyrics(st_.LyricList, false);
+        ui_.LyricBox1->SetLyrics(st_.LyricList, false);
     }
     st_.TransportBusy = false;
 }
 
 void TQuillon::PlaybackProgressChange() {
-    if (!PlaybackProgress->isEnabled() || !st_.Playing || st_.Recording || st_.Paused) return;
+    if (!ui_.PlaybackProgress->isEnabled() || !st_.Playing || st_.Recording || st_.Paused) return;
     std::int32_t length = 0;
     engine().zelGetLength(st_.EngineHandle, &length);
     const auto target =
-        static_cast<std::int32_t>(static_cast<std::int64_t>(length) * PlaybackProgress->position() / 100);
+        static_cast<std::int32_t>(static_cast<std::int64_t>(length) * ui_.PlaybackProgress->position() / 100);
     st_.Seeking = true;
     if (engine().zelRewindToRepeat(st_.EngineHandle, target) != ZEL_OK) st_.Seeking = false;
 }
 
 void TQuillon::ResetPlayHeadButtonClick() {
-    if (!ResetPlayHeadButton->ownEnabled() || st_.Paused) return;
+    if (!ui_.ResetPlayHeadButton->ownEnabled() || st_.Paused) return;
     if (st_.Playing) ZELTimer.stop();
-    PlaybackProgress->setPosition(0);
+    ui_.PlaybackProgress->setPosition(0);
     PlaybackProgressChange();
-    LyricBox1->setTickCount(0);
-    LyricBox1->ResetPosition();
+    ui_.LyricBox1->setTickCount(0);
+    ui_.LyricBox1->ResetPosition();
 }
 
 void TQuillon::ZELTimerTimer() {
@@ -175,49 +175,49 @@ void TQuillon::ZELTimerTimer() {
         a = a > 5 ? a - 5 : 0;
 
     if (!st_.Playing || st_.Paused || st_.RenderingToWave) {
-        MidiTime->display(0, 0);
-        BarBox->display(0, 0, 0);
+        ui_.MidiTime->display(0, 0);
+        ui_.BarBox->display(0, 0, 0);
         return;
     }
-    const bool quiet = PlaybackProgress->isButtonDown() || st_.Seeking || st_.NotYetPlaying;
+    const bool quiet = ui_.PlaybackProgress->isButtonDown() || st_.Seeking || st_.NotYetPlaying;
     std::int32_t percent = 0;
     engine().zelGetProgress(st_.EngineHandle, &percent);
-    if (!quiet) PlaybackProgress->setPosition(percent);
+    if (!quiet) ui_.PlaybackProgress->setPosition(percent);
     std::int32_t minutes = 0, seconds = 0, musicTime = 0;
     if (engine().zelGetTime(st_.EngineHandle, &minutes, &seconds, &musicTime) != ZEL_OK) {
         endOfSong();
         return;
     }
-    if (!quiet) MidiTime->display(seconds, minutes);
+    if (!quiet) ui_.MidiTime->display(seconds, minutes);
     const std::optional<BarReadout> at = barReadout(musicTime, st_.SongDivision);
     if (!at || at->tick == st_.LastLyricTick) return;
-    BarBox->display(at->bar, at->beat, at->tickInBeat);
+    ui_.BarBox->display(at->bar, at->beat, at->tickInBeat);
     st_.LastLyricTick = at->tick;
-    LyricBox1->setTickCount(at->tick);
+    ui_.LyricBox1->setTickCount(at->tick);
 }
 
 void TQuillon::endOfSong() {
     engine().zelStop(st_.EngineHandle);
     RefreshRecentFiles("", true);
     st_.Playing = false;
-    MidiTime->display(0, 0);
+    ui_.MidiTime->display(0, 0);
     setFileCommands(true);
-    LyricBox1->setTickCount(0);
-    LyricBox1->ResetPosition();
+    ui_.LyricBox1->setTickCount(0);
+    ui_.LyricBox1->ResetPosition();
 }
 
 void TQuillon::CheckStateTimerTimer() {
     if (!st_.Playing) {
         const bool present = !st_.WorkingMidiPath.empty() && fs::fileExists(st_.WorkingMidiPath);
-        PlayButton->setOwnEnabled(present);
+        ui_.PlayButton->setOwnEnabled(present);
         if (!present)
-            for (TBmpButton* b : {RewindButton, FForwardButton, PauseButton, StopButton})
+            for (TBmpButton* b : {ui_.RewindButton, ui_.FForwardButton, ui_.PauseButton, ui_.StopButton})
                 b->setOwnEnabled(false);
     }
     // A recorded voice was sung at the song's tempo, so the tempo stays while one exists; the voice
     // controls are the recording code's and follow it.
     const bool recordedVoice = !st_.RecordedVoicePath.empty() && fs::fileExists(st_.RecordedVoicePath);
-    TempoSlider->setEnabled(!recordedVoice && !st_.Recording);
+    ui_.TempoSlider->setEnabled(!recordedVoice && !st_.Recording);
 }
 
 void TQuillon::onStarted() {
@@ -254,19 +254,19 @@ void TQuillon::onEnded() {
     if (!st_.SongLoaded) return;
     ZELTimer.stop();
     st_.Playing = st_.Paused = false;
-    PlaybackProgress->setPosition(0);
-    LyricBox1->setTickCount(0);
-    LyricBox1->ResetPosition();
+    ui_.PlaybackProgress->setPosition(0);
+    ui_.LyricBox1->setTickCount(0);
+    ui_.LyricBox1->ResetPosition();
     st_.LastLyricTick = 0;
     // The timer that moves the read-outs stops here, so they would go on showing where the song was.
-    MidiTime->display(0, 0);
-    BarBox->display(0, 0, 0);
+    ui_.MidiTime->display(0, 0);
+    ui_.BarBox->display(0, 0, 0);
     if (!st_.PlaylistStarting) setFileCommands(true);
     RefreshRecentFiles("", true);
     st_.ChannelActivity.fill(0);
     setTransport(false);
-    PauseButton->setPaused(false);
-    TempoSlider->setEnabled(true);
+    ui_.PauseButton->setPaused(false);
+    ui_.TempoSlider->setEnabled(true);
     for (int j = 0; j < kChannelTables; ++j)
         st_.ShownInstrument[j] = song::TrackInfoTable()[j].currentProgram;
 }

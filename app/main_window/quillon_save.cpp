@@ -193,21 +193,22 @@ void TQuillon::New1Click() {
     st_.LastOpenedPath.clear();
     // A cancelled close keeps the song as it was: playable, with its lyrics and its font on screen.
     if (!CloseSong()) return;
-    QFont font = LyricBox1->font();
+    QFont font = ui_.LyricBox1->font();
     font.setFamily("Times new Roman");
     font.setPointSize(18);
     applyFontStyleCode(font, 0);
-    LyricBox1->setFont(font);
-    for (TBmpButton* b :
-         {PlayButton, PauseButton, StopButton, RewindButton, FForwardButton, ResetPlayHeadButton})
+    ui_.LyricBox1->setFont(font);
+    for (TBmpButton* b : {ui_.PlayButton, ui_.PauseButton, ui_.StopButton, ui_.RewindButton,
+                          ui_.FForwardButton, ui_.ResetPlayHeadButton})
         b->setOwnEnabled(false);
-    for (QAction* a : {PlayMenuItem, PauseMenuItem, StopMenuItem, RewindMenuItem, ForwardMenuItem,
-                       RewindToRepMenuItem, ClearPerfMenuItem, SavePerfMenuItem, Save1, SaveAs1})
+    for (QAction* a :
+         {ui_.PlayMenuItem, ui_.PauseMenuItem, ui_.StopMenuItem, ui_.RewindMenuItem, ui_.ForwardMenuItem,
+          ui_.RewindToRepMenuItem, ui_.ClearPerfMenuItem, ui_.SavePerfMenuItem, ui_.Save1, ui_.SaveAs1})
         a->setEnabled(false);
-    TempoSlider->setEnabled(false);
-    KeySlider->setEnabled(false);
-    MasterVolumeSlider->setEnabled(false);
-    LyricPanel->hide();
+    ui_.TempoSlider->setEnabled(false);
+    ui_.KeySlider->setEnabled(false);
+    ui_.MasterVolumeSlider->setEnabled(false);
+    ui_.LyricPanel->hide();
 }
 
 }  // namespace lyrovia::gui

@@ -193,7 +193,8 @@ TEST_F(StartupTest, CreationReadsTheSavedRecordingSettings) {
         EXPECT_EQ(st.SoftwareMode, c.softwareMode) << what;
         EXPECT_EQ(st.MonitorOn, c.monitorOn) << what;
         EXPECT_EQ(st.NonEnglishText, c.nonEnglishText) << what;
-        EXPECT_EQ(w.MonitorMenuItem->text(), c.monitorOn ? "Turn OFF Monitor" : "Turn ON Monitor") << what;
+        EXPECT_EQ(w.ui().MonitorMenuItem->text(), c.monitorOn ? "Turn OFF Monitor" : "Turn ON Monitor")
+            << what;
     }
 }
 
@@ -348,7 +349,7 @@ TEST_F(StartupTest, ACommandLineSongOnAFullTempFolderEndsTheProgramWithoutMoreBo
 
 TEST_F(StartupTest, AboutShowsTheAboutWindowModally) {
     TQuillon w;
-    ASSERT_TRUE(w.AboutQuillon1->isEnabled());
+    ASSERT_TRUE(w.ui().AboutQuillon1->isEnabled());
     QString caption;
     bool picture = false;
     QTimer::singleShot(0, [&] {
@@ -359,7 +360,7 @@ TEST_F(StartupTest, AboutShowsTheAboutWindowModally) {
             about->Picture->isVisible() && about->OKButton->isVisible() && about->WebButton->isVisible();
         about->OKButton->click();
     });
-    w.AboutQuillon1->trigger();
+    w.ui().AboutQuillon1->trigger();
     EXPECT_EQ(caption, "About Lyrovia");
     EXPECT_TRUE(picture);
 }
