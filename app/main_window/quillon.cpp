@@ -99,7 +99,8 @@ void TQuillon::connectUi() {
     connect(ui_.LargeButton, &TBmpButton::OnClick, this, &TQuillon::LargeButtonClick);
     connect(ui_.PlaybackProgress, &TCoolSliderH::OnChange, this, &TQuillon::PlaybackProgressChange);
     connect(ui_.TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
-        ui_.HintLabel->setText(QString("Tempo: %1").arg(p));
+        hintSlider_ = ui_.TempoSlider;
+        showHint();
         if (!st_.SongPath.empty() && p != st_.FileTempo) st_.SongChanged = true;
         st_.Tempo = p;
         applyTempo();
@@ -108,19 +109,16 @@ void TQuillon::connectUi() {
         // The key and the master volume are saved into the song too (as notes and velocities).
         if (!st_.SongPath.empty() && p != 0) st_.SongChanged = true;
         st_.KeyShift = p;
-        const int a = std::abs(p);
-        ui_.HintLabel->setText(QString("Key: %1%2:%3")
-                                   .arg(p > 0   ? "+"
-                                        : p < 0 ? "-"
-                                                : " ")
-                                   .arg(a / 12, 2, 10, QChar('0'))
-                                   .arg(a % 12, 2, 10, QChar('0')));
+        hintSlider_ = ui_.KeySlider;
+        showHint();
         if (st_.Playing) engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(p));
     });
     connect(ui_.MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
-        ui_.HintLabel->setText(QString("Volume: %1").arg(p));
+        hintSlider_ = ui_.MasterVolumeSlider;
+        showHint();
         if (!st_.SongPath.empty() && p != st_.MasterVolume) st_.SongChanged = true;
         st_.MasterVolume = p;
+        if (st_.Playing) applyMasterVolume();
         writePreference("MasterVol", p);
     });
 
@@ -263,6 +261,16 @@ void TQuillon::closeEvent(QCloseEvent* e) {
             }
             StopButtonClick();
             // The user chose to quit: a file handed over meanwhile is not opened into a closing window.
+            handOffs_.clear();
+        }
+        // A changed song is asked about as opening another file asks; Cancel keeps the program open. A
+        // program that is being ended cannot wait for an answer.
+        if (st_.SongChanged && !programTerminating()) {
+            FileCommandScope command(*this);
+            if (!CloseSong()) {
+                e->ignore();
+                return;
+            }
             handOffs_.clear();
         }
         DirectMusicMesageTimer.stop();

@@ -181,6 +181,9 @@ private:
     void setTransport(bool playing);
     void setFileCommands(bool on);
     void applyTempo();
+    void applyMasterVolume();
+    void showHint();
+    void setSongTempo(int songTempo);
     void freeLyrics();
     bool openPath(const std::string& path);
     void showSaveFailure(const std::string& path);
@@ -213,6 +216,8 @@ private:
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;
     int fileCommandDepth_ = 0;
+    // The song control whose value the hint label shows (the last one the singer moved).
+    TCoolSliderH* hintSlider_ = nullptr;
     std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
     std::int64_t splashShownAt_ = 0;

@@ -9,6 +9,7 @@
 #include "app/services/termination.h"
 #include "platform/fs/fs.h"
 #include "song/midi_file.h"
+#include "song/tempo_map.h"
 
 #include <QAction>
 
@@ -23,9 +24,12 @@ using messages::MB_OK;
 using messages::MB_YESNO;
 using messages::MB_YESNOCANCEL;
 
+// RIFF MIDI songs (.rmi) load like the others, so the dialog offers them too; each kind is offered in both
+// cases, since this system tells song.kar and song.KAR apart.
 constexpr const char* kOpenFilter =
-    "Supported Types (*.mid,*.kar,*.pfc)|*.MID;*.mid;*.KAR;*.kar;*.pfc;*.PFC|Karaoke (*.kar)|*.KAR|MIDI "
-    "(*.mid)|*.mid;*.MID|Performance (*.pfc)|*.pfc;*.PFC";
+    "Supported Types (*.mid,*.kar,*.rmi,*.pfc)|*.MID;*.mid;*.KAR;*.kar;*.RMI;*.rmi;*.pfc;*.PFC|Karaoke "
+    "(*.kar)|*.KAR;*.kar|MIDI (*.mid)|*.mid;*.MID|RIFF MIDI (*.rmi)|*.rmi;*.RMI|Performance "
+    "(*.pfc)|*.pfc;*.PFC";
 
 // The extension, upper case and cut to four characters, so ".midi" reads as ".MID".
 std::string loaderExtension(const std::string& path) {
@@ -70,7 +74,8 @@ void TQuillon::LoadSong(const std::string& path) {
     FileCommandScope command(*this);
     // Changes belong to the song they were made to; whatever this file becomes starts unchanged.
     st_.SongChanged = false;
-    ReadFontSettings();
+    // The lyrics font and background are the singer's from the start of the program on: the settings file
+    // is read once, and a song opened does not take back a font or colour chosen since.
     ui_.LyricPanel->show();
     st_.MidiPartLength = 0;
     const std::string ext = loaderExtension(path);
@@ -91,7 +96,7 @@ void TQuillon::LoadSong(const std::string& path) {
     st_.SongPath = path;
     st_.WorkingMidiPath = performance ? path : st_.SplitCopyPath;
 
-    int tempo = 120;
+    int tempo = 120;  // the extraction's: the last tempo of the conductor track, not the opening one
     auto extract = [&](const std::string& mode) {
         freeLyrics();
         st_.LyricList = song::ExtractLyrics(st_.WorkingMidiPath, mode, tempo, st_.MidiPartLength);
@@ -114,7 +119,6 @@ void TQuillon::LoadSong(const std::string& path) {
         if (!st_.LyricList) extract(ext);
     }
     st_.SongDivision = song::LyricDivision();
-    ReadFontSettings();
     ui_.TempoSlider->setEnabled(true);
     ui_.FileStatusDisplay->setFileLoaded(st_.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke
                                                                 : TFileLoadedType::none);
@@ -139,12 +143,8 @@ void TQuillon::LoadSong(const std::string& path) {
                 MB_ICONINFORMATION);
     }
 
-    st_.Tempo = st_.FileTempo = tempo;
-    ui_.TempoSlider->setPosition(tempo);
-    if (ui_.TempoSlider->position() != tempo) {
-        st_.Tempo = ui_.TempoSlider->position();
-        st_.SongChanged = true;
-    }
+    // The tempo the song starts with: a tempo map that slows down later must not set the speed of all of it.
+    setSongTempo(song::OpeningTempo(song::ReadTempoMap(st_.WorkingMidiPath).value_or(song::TempoMap{})));
     st_.LastLyricTick = 0;
     // Grey is the colour of a panel without a song; sung words must not look like that.
     if (ui_.LyricBox1->fontColour() == QColor(0x80, 0x80, 0x80)) ui_.LyricBox1->setFontColour(Qt::black);
@@ -158,7 +158,7 @@ void TQuillon::LoadSong(const std::string& path) {
     ui_.KeySlider->setEnabled(true);
     ui_.MasterVolumeSlider->setEnabled(true);
     setTransport(false);
-    RefreshRecentFiles(fs::shortPath(fs::folderOf(path)) + fs::fileNameOf(path), true);
+    RefreshRecentFiles(recentFileEntry(path), true);
 }
 
 bool TQuillon::CloseSong() {
@@ -207,10 +207,10 @@ bool TQuillon::CloseSong() {
         ui_.Font1->setEnabled(false);
     }
     setWindowTitle("Lyrovia");
-    st_.Tempo = 120;
+    setSongTempo(120);
     st_.KeyShift = 0;
-    ui_.TempoSlider->setPosition(120);
     ui_.KeySlider->setPosition(0);
+    showHint();
     st_.LastLyricTick = 0;
     st_.ShownInstrument.fill(255);
     st_.SavedInstrument.fill(255);
@@ -287,12 +287,11 @@ bool TQuillon::openPath(const std::string& path) {
     st_.ShownInstrument.fill(255);
     st_.SavedInstrument.fill(255);
     LoadSong(path);
-    // A newly opened song starts at its own tempo and key; a tempo the slider cannot show stays clamped
-    // (and marked as a change, as the loader left it).
-    ui_.TempoSlider->setPosition(st_.FileTempo);
-    st_.Tempo = ui_.TempoSlider->position();
+    // A newly opened song starts at its own tempo and key.
+    setSongTempo(st_.FileTempo);
     st_.KeyShift = 0;
     ui_.KeySlider->setPosition(0);
+    showHint();
     return true;
 }
 
@@ -304,7 +303,7 @@ void TQuillon::Open1Click() {
         name = prompts().openFileName(fs::folderOf(st_.LastOpenedPath), kOpenFilter);
         if (name.empty()) return;
         const std::string ext = QString::fromStdString(fs::extensionOf(name)).toUpper().toStdString();
-        if (ext == ".KAR" || ext == ".MID" || ext == ".PFC") break;
+        if (ext == ".KAR" || ext == ".MID" || ext == ".RMI" || ext == ".PFC") break;
         ask(handle_, "Please Choose A Lyrovia File Type", MB_ICONINFORMATION);
     }
     if (!fs::fileExists(name)) {

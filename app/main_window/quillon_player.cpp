@@ -4,14 +4,18 @@
 #include "app/services/engine_library.h"
 #include "app/services/prompt_service.h"
 #include "app/session/bar_readout.h"
+#include "app/session/channel_levels.h"
+#include "app/session/channel_tracks.h"
 #include "platform/audio/wave_messages.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/trace.h"
 
 #include <QAction>
+#include <QLabel>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lyrovia::gui {
 
@@ -44,6 +48,41 @@ void TQuillon::applyTempo() {
         engine().zelSetTempo(st_.EngineHandle, static_cast<double>(st_.Tempo) / st_.FileTempo);
 }
 
+// The slider runs from half to twice the song's own tempo and starts there, so every song opens at its own
+// speed (a factor of 1), however slow or fast it was written, and can be slowed down or sped up alike.
+void TQuillon::setSongTempo(int songTempo) {
+    st_.FileTempo = st_.Tempo = songTempo;
+    ui_.TempoSlider->setMin(std::max(1, (songTempo + 1) / 2));
+    ui_.TempoSlider->setMax(songTempo * 2);
+    ui_.TempoSlider->setPosition(songTempo);
+    showHint();
+}
+
+void TQuillon::applyMasterVolume() {
+    const ChannelVolumes volumes = masterRuleVolumes(st_.MasterVolume, st_.ChannelSettings);
+    std::copy(volumes.begin(), volumes.end(), st_.EngineVolumes.begin());
+    engine().zelSetVolume(st_.EngineHandle, st_.EngineVolumes.data());
+}
+
+// The value of the control the singer moved last, as it stands now: a song's controls are reset when it
+// is closed and opened, and the label must not go on showing the old song's value.
+void TQuillon::showHint() {
+    if (hintSlider_ == ui_.TempoSlider) {
+        ui_.HintLabel->setText(QString("Tempo: %1").arg(ui_.TempoSlider->position()));
+    } else if (hintSlider_ == ui_.MasterVolumeSlider) {
+        ui_.HintLabel->setText(QString("Volume: %1").arg(ui_.MasterVolumeSlider->position()));
+    } else {
+        const int shift = ui_.KeySlider->position();
+        const int a = std::abs(shift);
+        ui_.HintLabel->setText(QString("Key: %1%2:%3")
+                                   .arg(shift > 0   ? "+"
+                                        : shift < 0 ? "-"
+                                                    : " ")
+                                   .arg(a / 12, 2, 10, QChar('0'))
+                                   .arg(a % 12, 2, 10, QChar('0')));
+    }
+}
+
 void TQuillon::PlayButtonClick() {
     if (!ui_.PlayButton->ownEnabled()) return;
     FileCommandScope command(*this);
@@ -65,7 +104,8 @@ void TQuillon::PlayButtonClick() {
     if (r != ZEL_OK) {
         // The notice stays on top of every window: it would cover the box the user has to answer.
         HideBusyNotice();
-        ask(handle_, "Could not initialize playback.", MB_ICONERROR);
+        // Without a sound output the engine has shown its own box, which names the cause: one is enough.
+        if (r != ZEL_NO_OUTPUT) ask(handle_, "Could not initialize playback.", MB_ICONERROR);
         // Stop puts the controls back as after a song's end, whatever state Play left them in.
         ui_.StopButton->setOwnEnabled(true);
         StopButtonClick();
@@ -241,10 +281,7 @@ void TQuillon::onStarted() {
     // The engine starts a song at its own tempo, key and volumes: hand it the singer's choices.
     applyTempo();
     engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(st_.KeyShift));
-    const int master = masterTerm(st_.MasterVolume);
-    for (int j = 0; j < kChannelTables; ++j)
-        st_.EngineVolumes[j] = static_cast<std::int16_t>(std::clamp(master + 60, 0, 100));
-    engine().zelSetVolume(st_.EngineHandle, st_.EngineVolumes.data());
+    applyMasterVolume();
     setFileCommands(false);
     RefreshRecentFiles("", false);
     setTransport(true);
@@ -267,8 +304,9 @@ void TQuillon::onEnded() {
     setTransport(false);
     ui_.PauseButton->setPaused(false);
     ui_.TempoSlider->setEnabled(true);
-    for (int j = 0; j < kChannelTables; ++j)
-        st_.ShownInstrument[j] = song::TrackInfoTable()[j].currentProgram;
+    // The table is handed to the engine by channel at the next Play: each channel gets its own track's.
+    const auto programs = currentProgramsByChannel(song::TrackInfoTable());
+    std::copy(programs.begin(), programs.end(), st_.ShownInstrument.begin());
 }
 
 void TQuillon::handleMessage(const messages::Message& m) {

@@ -93,7 +93,7 @@ bool TQuillon::SaveSong() {
     if (performance && st_.MidiPartLength == 0) return false;
     const bool saved =
         replaceSongFile(st_.SongPath, performance ? st_.MidiPartLength : 0, [&](const std::string& temp) {
-            return song::CopyMidiWithChanges(st_.WorkingMidiPath, st_.Tempo,
+            return song::CopyMidiWithChanges(st_.WorkingMidiPath, {st_.Tempo, st_.FileTempo},
                                              savePrograms(st_.SavedInstrument), temp, st_.KeyShift, offsets);
         });
     if (!saved) return false;

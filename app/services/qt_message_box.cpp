@@ -1,9 +1,11 @@
 #include "app/services/qt_message_box.h"
 
+#include "app/services/message_icons.h"
 #include "app/services/qt_message_sink.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 #include <QThread>
 #include <QWidget>
 
@@ -78,6 +80,10 @@ int presentMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(iconFor(request.flags), caption, QString::fromStdString(request.text),
                     buttonsFor(request.flags), parent);
     box.setObjectName(QStringLiteral("platformMessageBox"));
+    // The style takes the icon from the desktop's icon theme, which may have none it can draw.
+    if (box.icon() != QMessageBox::NoIcon && !showsSomething(box.iconPixmap()))
+        box.setIconPixmap(paintedMessageIcon(
+            box.icon(), box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box)));
     return answerFor(box.exec(), request.flags);
 }
 

@@ -3,7 +3,8 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 
-#include <QString>
+#include <filesystem>
+#include <system_error>
 
 namespace lyrovia::gui {
 namespace {
@@ -13,12 +14,19 @@ std::string key(std::size_t i) { return "mru" + std::to_string(i); }
 
 std::string settingsIniPath() { return fs::settingsFolder() + "Lyrovia.INI"; }
 
+std::string recentFileEntry(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    std::filesystem::path entry = std::filesystem::absolute(path, error);
+    if (!error) entry = std::filesystem::weakly_canonical(entry, error);
+    return error ? path : entry.string();
+}
+
 void promoteRecentFile(RecentFiles& list, const std::string& path) {
     if (path.empty()) return;
-    const QString wanted = QString::fromStdString(path);
     std::size_t at = list.size() - 1;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (QString::fromStdString(list[i]).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (list[i] == path) {
             at = i;
             break;
         }

@@ -17,6 +17,7 @@
 #include "platform/tests/support/scripted_presenter.h"
 #include "song/lyrics.h"
 #include "song/midi_file.h"
+#include "song/tempo_map.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace lyrovia::gui {
 namespace {
@@ -65,12 +68,10 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 std::string readAll(const std::string& path) { return fs::readFile(path).value_or(""); }
 
-// The tempo the song library reads from a saved file.
+// The tempo the program opens a saved file with (0 when it cannot be read).
 int savedTempo(const std::string& path) {
-    int tempo = 0;
-    std::uint32_t length = 0;
-    song::FreeLyricList(song::ExtractLyrics(path, ".MID", tempo, length));
-    return tempo;
+    const std::optional<song::TempoMap> map = song::ReadTempoMap(path);
+    return map ? song::OpeningTempo(*map) : 0;
 }
 
 using testing::waitFor;
@@ -494,10 +495,11 @@ TEST_F(FileCommandsTest, TheSingersChangesMarkTheSong) {
         boxes_.answerNext(IDNO);
         ASSERT_TRUE(window_->CloseSong());
     }
-    // A tempo the slider cannot show is a change the song did not have.
+    // A song far slower than most opens at its own tempo, unchanged.
     open(song("slow.mid", 1200000));
-    EXPECT_EQ(st().Tempo, 60);
-    EXPECT_TRUE(st().SongChanged);
+    EXPECT_EQ(st().Tempo, 50);
+    EXPECT_EQ(window_->ui().TempoSlider->position(), 50);
+    EXPECT_FALSE(st().SongChanged);
 }
 
 TEST_F(FileCommandsTest, OpeningReordersTheRecentFiles) {
@@ -514,11 +516,82 @@ TEST_F(FileCommandsTest, OpeningReordersTheRecentFiles) {
     EXPECT_EQ(window_->ui().MRU[1]->text().toStdString(), "&2 " + paths[5]);
 }
 
+TEST_F(FileCommandsTest, TheRecentFilesNameEachFileOnceAndTellNamesApartByCase) {
+    const std::string lower = song("song.mid");
+    const std::string upper = song("Song.mid");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home_.path()));
+    QDir().mkdir("sub");
+    open("song.mid");
+    open("./sub/../song.mid");
+    QDir::setCurrent(previous);
+    open(lower);
+    open(upper);
+    const std::string folder = std::filesystem::canonical(home_.path().toStdString()).string() + "/";
+    EXPECT_EQ(readRecentFiles(settingsIniPath()),
+              (RecentFiles{folder + "Song.mid", folder + "song.mid", "", "", ""}));
+}
+
+TEST_F(FileCommandsTest, QuittingAsksAboutAChangedSongAsOpeningDoes) {
+    const std::string path = song("song.mid");
+    const std::string before = readAll(path);
+    const std::string question = "The file " + path + "  has changed. Do you want to save it ?";
+    open(path);
+    stepRight(window_->ui().KeySlider);
+    ASSERT_TRUE(st().SongChanged);
+
+    boxes_.answerNext(IDCANCEL);
+    EXPECT_FALSE(window_->close()) << "Cancel keeps the program open";
+    ASSERT_EQ(boxes_.texts(), std::vector<std::string>{question});
+    EXPECT_EQ(boxes_.shown()[0].flags, messages::MB_YESNOCANCEL | messages::MB_ICONERROR);
+    EXPECT_TRUE(st().SongLoaded);
+    EXPECT_TRUE(st().SongChanged);
+    EXPECT_EQ(readAll(path), before);
+
+    boxes_.answerNext(IDYES);
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(boxes_.texts().size(), 2u);
+    EXPECT_NE(readAll(path), before) << "Yes saves the song";
+
+    // An unchanged song closes without a question.
+    window_ = openWindow("");
+    open(path);
+    const std::size_t asked = boxes_.texts().size();
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(boxes_.texts().size(), asked);
+}
+
+TEST_F(FileCommandsTest, TheSingersLyricsLookHoldsAcrossSongs) {
+    const std::string ini = settingsIniPath();
+    open(song("first.kar"));
+    QFont chosen("Serif", 26);
+    chosen.setItalic(true);
+    prompts_.fontAnswers = {LyricFontChoice{chosen, QColor(0, 0, 255)}};
+    window_->Font1Click();
+    prompts_.colourAnswers = {QColor(Qt::black)};
+    window_->PaintButtonClick();
+
+    open(song("second.kar"));
+    EXPECT_EQ(window_->ui().LyricBox1->font().family(), "Serif");
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 26);
+    EXPECT_TRUE(window_->ui().LyricBox1->font().italic());
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(0, 0, 255));
+    EXPECT_EQ(window_->ui().LyricBox1->backgroundColour(), QColor(Qt::black));
+
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "26");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
+    EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "2");
+}
+
 TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     const std::string ini = settingsIniPath();
     ini::writeString(ini, "FONT", "Font_Size", "20");
     ini::writeString(ini, "FONT", "Font_Color", std::to_string(0x808080));
     ini::writeString(ini, "Background", "Background_color", std::to_string(0x00FF00));
+    // The settings file is read as the window is made.
+    window_.reset();
+    window_ = openWindow("");
     // The menu item works without a song; the button waits for one with lyrics.
     EXPECT_TRUE(window_->ui().Font1->isEnabled());
     EXPECT_FALSE(window_->ui().FontButton->ownEnabled());

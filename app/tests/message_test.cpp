@@ -1,9 +1,13 @@
+#include "app/controls/skin.h"
+#include "app/services/message_icons.h"
 #include "app/services/qt_message_box.h"
 #include "app/services/qt_message_sink.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -34,6 +38,7 @@ protected:
 struct BoxAnswerer {
     QMessageBox::StandardButton button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool iconShown = false;  // the box draws an icon the user can see
     QMessageBox::StandardButtons buttons;
     QString text, title;
     QThread* thread = nullptr;
@@ -47,6 +52,7 @@ struct BoxAnswerer {
             if (!box) return;
             timer.stop();
             icon = box->icon();
+            iconShown = showsSomething(box->iconPixmap());
             buttons = box->standardButtons();
             text = box->text();
             title = box->windowTitle();
@@ -128,6 +134,42 @@ TEST(QtMessageBox, IconsButtonsAndAnswers) {
         EXPECT_EQ(answerer.text, "Performance is not saved. Do you want to save it ?");
         EXPECT_EQ(answerer.title, "Tolvane Lyrovia");
     }
+    setMessageBoxPresenter(nullptr);
+}
+
+// A desktop whose icon theme has no dialog icons this program can draw: the style gives empty ones.
+class StyleWithoutDialogIcons : public QProxyStyle {
+public:
+    StyleWithoutDialogIcons() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        switch (which) {
+        case SP_MessageBoxCritical:
+        case SP_MessageBoxQuestion:
+        case SP_MessageBoxWarning:
+        case SP_MessageBoxInformation:
+            return {};
+        default:
+            return QProxyStyle::standardIcon(which, option, widget);
+        }
+    }
+};
+
+TEST(QtMessageBox, EveryIconNamedIsShownEvenWhenTheDesktopHasNone) {
+    installQtMessageBoxPresenter();
+    for (bool desktopIcons : {true, false}) {
+        if (!desktopIcons) QApplication::setStyle(new StyleWithoutDialogIcons);
+        for (unsigned icon : std::initializer_list<unsigned>{MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING,
+                                                             MB_ICONINFORMATION, 0}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "icon " << icon << (desktopIcons ? "" : " without the desktop's"));
+            BoxAnswerer answerer(QMessageBox::Ok);
+            showMessageBox(0, "File not found : x.kar", "Tolvane Lyrovia", MB_OK | icon);
+            EXPECT_EQ(answerer.iconShown, icon != 0);
+        }
+    }
+    // Back to the program's own look for the tests that follow.
+    skin::applyChromeStyle(*qApp);
     setMessageBoxPresenter(nullptr);
 }
 

@@ -17,11 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 
@@ -102,13 +104,34 @@ TEST_F(PlayerTest, WithoutAnEngineInstancePlayReportsItAndLeavesTheSongStopped) 
 
 TEST_F(PlayerTest, OpenRefusesOtherTypesAndReportsMissingFiles) {
     auto w = openWindow(kDemo);
-    prompts_.fileAnswers = {"/tmp/song.rmi", "/nonexistent/song.kar"};
+    prompts_.fileAnswers = {"/tmp/song.wav", "/nonexistent/song.kar"};
     w->Open1Click();
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Please Choose A Lyrovia File Type",
                                                         "File not found : /nonexistent/song.kar"}));
     // The song that was open stays open.
     EXPECT_EQ(w->state().SongPath, kDemo);
     EXPECT_EQ(w->windowTitle(), "Lyrovia - twinkle_twinkle.kar");
+}
+
+TEST_F(PlayerTest, OpenOffersAndOpensRiffMidiSongs) {
+    QTemporaryDir songs;
+    const std::string shortSong = writeShortSong(songs.path());
+    for (const char* name : {"/song.rmi", "/SONG.RMI"}) {
+        SCOPED_TRACE(name);
+        const std::string rmi = songs.path().toStdString() + name;
+        ASSERT_EQ(::rename(shortSong.c_str(), rmi.c_str()), 0);
+        auto w = openWindow(rmi);
+        EXPECT_TRUE(boxes_.texts().empty());
+        EXPECT_EQ(w->state().SongPath, rmi);
+        ASSERT_EQ(prompts_.openFilters.size(), 1u);
+        // The first entry of the filter offers every kind, in either case.
+        const QStringList supported =
+            QString::fromStdString(prompts_.openFilters[0]).split('|').value(1).split(';');
+        for (const char* pattern : {"*.rmi", "*.RMI", "*.kar", "*.KAR", "*.mid", "*.MID", "*.pfc", "*.PFC"})
+            EXPECT_TRUE(supported.contains(pattern)) << pattern;
+        ASSERT_EQ(::rename(rmi.c_str(), shortSong.c_str()), 0);
+        prompts_.openFilters.clear();
+    }
 }
 
 TEST_F(PlayerTest, PlayMovesTheLyricsPauseHoldsThemAndStopResets) {
@@ -214,7 +237,9 @@ TEST(RecentFiles, NewestFirstWithoutDuplicates) {
     } cases[] = {
         {{"a", "b", "c", "", ""}, "d", {"d", "a", "b", "c", ""}},
         {{"a", "b", "c", "d", "e"}, "f", {"f", "a", "b", "c", "d"}},
-        {{"a", "b", "c", "d", "e"}, "B", {"B", "a", "c", "d", "e"}},
+        // Names differ by case on this system: B is another file than b.
+        {{"a", "b", "c", "d", "e"}, "B", {"B", "a", "b", "c", "d"}},
+        {{"a", "b", "c", "d", "e"}, "c", {"c", "a", "b", "d", "e"}},
         {{"a", "b", "c", "d", "e"}, "e", {"e", "a", "b", "c", "d"}},
         {{"a", "b", "", "", ""}, "", {"a", "b", "", "", ""}},
     };

@@ -61,9 +61,10 @@ struct LibraryState {
 };
 LibraryState& library();
 
-// Runs on instance creation and for every new song: builds the performance and starts the song. False
-// when the song did not start (no output, no such song, an unreadable one).
-bool initDM(ZelEngine& engine);
+// Runs on instance creation and for every new song: builds the performance and starts the song.
+// ZEL_NO_OUTPUT when no sound output could be opened (the user has been shown the error box),
+// ZEL_FAILED when the song did not start otherwise (no such song, an unreadable one).
+ZEL_RESULT initDM(ZelEngine& engine);
 // Stops and releases everything of the current song and performance.
 void cleanUp(ZelEngine& engine);
 

@@ -47,7 +47,7 @@ bool findOwnModule() {
 
 }  // namespace
 
-bool initDM(ZelEngine& engine) {
+ZEL_RESULT initDM(ZelEngine& engine) {
     if (engine.manager) {
         // The capture effect lives in the old performance's buffer.
         finishCapture(engine);
@@ -60,7 +60,7 @@ bool initDM(ZelEngine& engine) {
 
     if (initPerformance(engine) != AudioInit::Ok) {
         messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
-        return false;
+        return ZEL_NO_OUTPUT;
     }
     music::Performance& perf = *engine.performance();
     perf.addSegmentNotifications();
@@ -78,21 +78,21 @@ bool initDM(ZelEngine& engine) {
     engine.songSegment = MusicSegment::fromFile(perf, engine.songFile.value_or(""), status);
     if (!engine.songSegment || !engine.songSegment->download()) {
         engine.songSegment.reset();
-        return false;
+        return ZEL_FAILED;
     }
 
     if (engine.captureActive) activateSaveAsWave(engine);
 
     music::AudioPath* path = perf.defaultAudioPath();
-    if (!path) return false;
+    if (!path) return ZEL_FAILED;
     engine.tool = std::make_shared<ChannelTool>(&engine);
     perf.insertTool(path->graph(), engine.tool, 0);
 
-    if (!engine.songSegment->setRepeats(0)) return false;
+    if (!engine.songSegment->setRepeats(0)) return ZEL_FAILED;
     engine.paused = false;
     engine.firstStartPending = true;
     engine.lengthKnown = false;
-    if (!engine.songSegment->play()) return false;
+    if (!engine.songSegment->play()) return ZEL_FAILED;
 
     for (int pch = 0; pch < ZEL_MAX_TRACKS; ++pch) {
         const std::uint16_t entry = engine.instruments[pch].load();
@@ -108,7 +108,7 @@ bool initDM(ZelEngine& engine) {
 
     engine.post(WM_ZEL_PLAYING);
     engine.post(WM_ZEL_STARTED);
-    return true;
+    return ZEL_OK;
 }
 
 void cleanUp(ZelEngine& engine) {

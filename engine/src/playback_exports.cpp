@@ -65,7 +65,7 @@ ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, c
     if (load) {
         // A song that did not start is a failure the caller must hear of: its controls wait for a start
         // message that will never come.
-        return initDM(e) ? ZEL_OK : ZEL_FAILED;
+        return initDM(e);
     }
 
     e.paused = false;

@@ -41,8 +41,9 @@ TEST_F(EngineTest, NoOutputDeviceShowsTheErrorBoxOnceAndStillGivesAHandle) {
     EXPECT_EQ(box.owner, queue->handle());
     EXPECT_TRUE(trace.contains("Warning: No sound card found\n"));
 
-    // A song cannot start either: the box again, a failure, no start messages, and the queries fail.
-    EXPECT_EQ(play(plainSong("a.mid", 4)), ZEL_FAILED);
+    // A song cannot start either: the box again, a failure that says the user has been told, no start
+    // messages, and the queries fail.
+    EXPECT_EQ(play(plainSong("a.mid", 4)), ZEL_NO_OUTPUT);
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(zelProcessMessage(engine), ZEL_FAILED);
     EXPECT_EQ(drain(), Ids{});

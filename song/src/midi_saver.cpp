@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "midi_events.h"
 #include "smf_chunks.h"
 #include "song/midi_file.h"
+#include "song/tempo_map.h"
 
 namespace lyrovia::song {
 
@@ -20,7 +23,7 @@ namespace {
 constexpr std::int16_t kKeepProgram = 255;
 
 struct TrackChanges {
-    std::uint32_t tempo;  // microseconds per quarter note
+    TempoScale tempo;
     std::int16_t program;
     std::int16_t velocityOffset;
     int keyShift;
@@ -76,6 +79,16 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
         out.push_back(std::uint8_t(v >> shift));
 }
 
+// A quarter note's length at the chosen tempo: shorter by the factor tempo / songTempo, to the nearest
+// microsecond. A tempo event holds 24 bits, so the slowest tempos are held at the largest value it carries;
+// 0 is no tempo (players skip it), so the fastest stay at 1 and a 0 stays as it is.
+std::uint32_t scaledMicrosPerQuarter(std::uint32_t micros, TempoScale scale) {
+    if (scale.tempo == scale.songTempo || micros == 0) return micros;
+    const std::uint64_t num = std::uint64_t(micros) * std::uint64_t(scale.songTempo);
+    const std::uint64_t den = std::uint64_t(scale.tempo);
+    return std::uint32_t(std::clamp<std::uint64_t>((2 * num + den) / (2 * den), 1, 0xFFFFFF));
+}
+
 // Rewrites one track's events in place; false when an event runs past the end of the data.
 bool rewriteTrack(std::vector<std::uint8_t>& track, const TrackChanges& changes) {
     EventWalker walker(track.data(), track.size());
@@ -88,9 +101,12 @@ bool rewriteTrack(std::vector<std::uint8_t>& track, const TrackChanges& changes)
             std::size_t dataLength = event.offset + event.length - event.metaDataOffset;
             if (event.metaType == 0x51 && dataLength >= 3) {
                 std::uint8_t* tempo = track.data() + event.metaDataOffset;
-                tempo[0] = std::uint8_t(changes.tempo >> 16);
-                tempo[1] = std::uint8_t(changes.tempo >> 8);
-                tempo[2] = std::uint8_t(changes.tempo);
+                const std::uint32_t micros = scaledMicrosPerQuarter(
+                    std::uint32_t(tempo[0]) << 16 | std::uint32_t(tempo[1]) << 8 | std::uint32_t(tempo[2]),
+                    changes.tempo);
+                tempo[0] = std::uint8_t(micros >> 16);
+                tempo[1] = std::uint8_t(micros >> 8);
+                tempo[2] = std::uint8_t(micros);
             }
             continue;
         }
@@ -125,11 +141,17 @@ std::uint8_t TransposeNote(std::uint8_t note, std::uint8_t channel, int keyShift
     return std::uint8_t(shifted);
 }
 
-bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackShorts& programs,
+bool CopyMidiWithChanges(const std::string& sourcePath, TempoScale tempo, const TrackShorts& programs,
                          const std::string& destinationPath, int keyShift,
                          const TrackShorts& velocityOffsets) {
     try {
-        if (tempo <= 0) return false;
+        if (tempo.tempo <= 0 || tempo.songTempo <= 0) return false;
+        // A song that opens without a tempo event plays its start at the default tempo: to be saved at a
+        // new speed it needs an event that says so.
+        const std::optional<TempoMap> map = ReadTempoMap(sourcePath);
+        if (!map) return false;
+        const bool addOpeningTempo =
+            tempo.tempo != tempo.songTempo && (map->empty() || map->front().tick != 0);
         ChunkReader in(sourcePath);
         if (!in.isOpen()) return false;
         ExistingFile out(destinationPath);
@@ -144,8 +166,6 @@ bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackSh
         putBe16(bytes, header.division);
         if (!out.write(bytes.data(), bytes.size())) return false;
 
-        // A tempo event holds 24 bits: the slowest tempos are held at the largest value it can carry.
-        const std::uint32_t microsPerQuarter = std::min<std::uint32_t>(60000000u / unsigned(tempo), 0xFFFFFF);
         std::vector<std::uint8_t> track;
         std::vector<OtherChunk> others;
         for (int j = 0; j < header.tracks; ++j) {
@@ -157,11 +177,22 @@ bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackSh
                 if (!out.write(chunk.data(), chunk.size())) return false;
             // Tracks beyond the caller's tables keep their programs and velocities.
             const bool inTable = j < kSaverTracks;
-            TrackChanges changes{microsPerQuarter, inTable ? programs[std::size_t(j)] : kKeepProgram,
+            TrackChanges changes{tempo, inTable ? programs[std::size_t(j)] : kKeepProgram,
                                  inTable ? velocityOffsets[std::size_t(j)] : std::int16_t(0), keyShift};
             if (!rewriteTrack(track, changes)) return false;
+            if (j == 0 && addOpeningTempo) {
+                const std::uint32_t micros = scaledMicrosPerQuarter(kDefaultMicrosPerQuarter, tempo);
+                const std::uint8_t opening[] = {0x00,
+                                                0xFF,
+                                                0x51,
+                                                0x03,
+                                                std::uint8_t(micros >> 16),
+                                                std::uint8_t(micros >> 8),
+                                                std::uint8_t(micros)};
+                track.insert(track.begin(), std::begin(opening), std::end(opening));
+            }
             bytes = {'M', 'T', 'r', 'k'};
-            putBe32(bytes, length);
+            putBe32(bytes, std::uint32_t(track.size()));
             if (!out.write(bytes.data(), bytes.size()) || !out.write(track.data(), track.size()))
                 return false;
         }

@@ -88,7 +88,7 @@ TEST_P(FormatZeroDemo, ShowsTheWordsOfItsFormatOneOriginalAndPlaysEveryNoteOnce)
     programs.fill(255);
     offsets.fill(0);
     smf::writeFile(dir.file("work.mid"), zero.workingCopy);
-    ASSERT_TRUE(CopyMidiWithChanges(dir.file("work.mid"), 100, programs, saved, 0, offsets));
+    ASSERT_TRUE(CopyMidiWithChanges(dir.file("work.mid"), {100, 100}, programs, saved, 0, offsets));
     const Opened reopened = open(dir, smf::readFile(saved), demo.mode);
     ASSERT_EQ(reopened.error, "");
     EXPECT_EQ(reopened.words, one.words);

@@ -79,7 +79,7 @@ TEST_F(SongSaver, WritesTempoKeyVelocityAndProgramsIntoTheEvents) {
     programs[1] = 7;
     offsets[1] = 20;
     offsets[2] = -200;
-    ASSERT_TRUE(CopyMidiWithChanges(src(), 100, programs, dst(), 5, offsets));
+    ASSERT_TRUE(CopyMidiWithChanges(src(), {100, 120}, programs, dst(), 5, offsets));
 
     Bytes after = smf::readFile(dst());
     ASSERT_EQ(after.size(), before.size());
@@ -98,9 +98,58 @@ TEST_F(SongSaver, WritesTheTempoAsA24BitValue) {
         SCOPED_TRACE(r.bpm);
         smf::writeFile(src(), source);
         smf::writeFile(dst(), {});
-        ASSERT_TRUE(CopyMidiWithChanges(src(), r.bpm, filled(255), dst(), 0, filled(0)));
+        ASSERT_TRUE(CopyMidiWithChanges(src(), {r.bpm, 120}, filled(255), dst(), 0, filled(0)));
         EXPECT_EQ(smf::readFile(dst()),
                   smf::file(0, {Track().tempo(0, r.micros).ev(0, {0xFF, 0x51, 0x02, 0xAA, 0xBB}).end()}));
+    }
+}
+
+// The saved song plays at the speed it was heard at: every tempo of the song, the slowing down and speeding
+// up included, is scaled by chosen / own, and a song that opens without a tempo event gets one.
+TEST_F(SongSaver, ScalesEveryTempoByTheChosenFactor) {
+    const Track notes = Track().ev(0, {0x90, 0x3C, 0x40}).ev(96, {0x80, 0x3C, 0x00}).end();
+    struct Row {
+        const char* name;
+        Track conductor;
+        lyrovia::song::TempoScale scale;
+        Track expected;
+    } rows[] = {
+        {"slowing_down_sped_up",
+         Track().tempo(0, 600000).tempo(384, 714286).end(),
+         {150, 100},
+         Track().tempo(0, 400000).tempo(384, 476191).end()},
+        {"slowed_to_a_third",
+         Track().tempo(0, 2142857).tempo(96, 600000).end(),
+         {28, 84},
+         Track().tempo(0, 6428571).tempo(96, 1800000).end()},
+        {"own_tempo_changes_nothing",
+         Track().tempo(0, 600000).tempo(384, 714286).end(),
+         {100, 100},
+         Track().tempo(0, 600000).tempo(384, 714286).end()},
+        {"no_tempo_event",
+         Track().meta(0, 0x03, "Words").end(),
+         {60, 120},
+         Track().tempo(0, 1000000).meta(0, 0x03, "Words").end()},
+        {"first_tempo_later",
+         Track().tempo(96, 250000).end(),
+         {240, 120},
+         Track().tempo(0, 250000).tempo(96, 125000).end()},
+        {"no_tempo_at_own_speed",
+         Track().meta(0, 0x03, "Words").end(),
+         {120, 120},
+         Track().meta(0, 0x03, "Words").end()},
+        {"zero_is_no_tempo",
+         Track().tempo(0, 500000).tempo(10, 0).end(),
+         {60, 120},
+         Track().tempo(0, 1000000).tempo(10, 0).end()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        smf::writeFile(src(), smf::file(1, {r.conductor, notes}));
+        smf::writeFile(dst(), {});
+        ASSERT_TRUE(CopyMidiWithChanges(src(), r.scale, filled(255), dst(), 0, filled(0)));
+        EXPECT_EQ(smf::parse(smf::readFile(dst())).tracks,
+                  smf::parse(smf::file(1, {r.expected, notes})).tracks);
     }
 }
 
@@ -119,7 +168,7 @@ TEST_F(SongSaver, LeavesTracksBeyondTheTablesAsTheyAre) {
     };
     smf::writeFile(src(), song(5, 0x40));
     smf::writeFile(dst(), {});
-    ASSERT_TRUE(CopyMidiWithChanges(src(), 120, filled(9), dst(), 0, filled(1)));
+    ASSERT_TRUE(CopyMidiWithChanges(src(), {120, 120}, filled(9), dst(), 0, filled(1)));
     EXPECT_EQ(smf::readFile(dst()), song(9, 0x41));
 }
 
@@ -156,18 +205,22 @@ TEST_F(SongSaver, FailsOnBadFilesAndArguments) {
         SCOPED_TRACE(c.name);
         smf::writeFile(src(), c.bytes);
         smf::writeFile(dst(), {});
-        EXPECT_FALSE(CopyMidiWithChanges(src(), c.bpm, filled(255), dst(), 3, filled(10)));
+        EXPECT_FALSE(CopyMidiWithChanges(src(), {c.bpm, 120}, filled(255), dst(), 3, filled(10)));
     }
+    // Nor can a song's own tempo be 0 or less.
+    smf::writeFile(src(), smf::file(1, {Track().tempo(0, 500000).end()}));
+    for (int own : {0, -100})
+        EXPECT_FALSE(CopyMidiWithChanges(src(), {120, own}, filled(255), dst(), 0, filled(0))) << own;
 }
 
 TEST_F(SongSaver, NeedsBothFilesToExist) {
     smf::writeFile(src(), smf::file(1, {Track().end()}));
-    EXPECT_FALSE(CopyMidiWithChanges(src(), 120, filled(255), dst(), 0, filled(0)));
+    EXPECT_FALSE(CopyMidiWithChanges(src(), {120, 120}, filled(255), dst(), 0, filled(0)));
     EXPECT_FALSE(std::filesystem::exists(dst()));
 
     smf::writeFile(dst(), {});
-    EXPECT_FALSE(CopyMidiWithChanges(dir.file("missing.mid"), 120, filled(255), dst(), 0, filled(0)));
-    EXPECT_TRUE(CopyMidiWithChanges(src(), 120, filled(255), dst(), 0, filled(0)));
+    EXPECT_FALSE(CopyMidiWithChanges(dir.file("missing.mid"), {120, 120}, filled(255), dst(), 0, filled(0)));
+    EXPECT_TRUE(CopyMidiWithChanges(src(), {120, 120}, filled(255), dst(), 0, filled(0)));
     EXPECT_EQ(smf::readFile(dst()), smf::readFile(src()));
 }
 

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     programs[1] = 40;
     offsets[1] = 30;
     offsets[2] = -30;
-    lyrovia::song::CopyMidiWithChanges(songPath, 90, programs, saved.write(nullptr, 0), 7, offsets);
+    lyrovia::song::CopyMidiWithChanges(songPath, {90, 120}, programs, saved.write(nullptr, 0), 7, offsets);
     // The converter's own output must always be savable.
-    if (error.empty() &&
-        !lyrovia::song::CopyMidiWithChanges(workPath, 90, programs, saved.write(nullptr, 0), -5, offsets))
+    if (error.empty() && !lyrovia::song::CopyMidiWithChanges(workPath, {90, 120}, programs,
+                                                             saved.write(nullptr, 0), -5, offsets))
         std::abort();
     return 0;
 }

@@ -23,8 +23,9 @@ template <typename T> T confirmedAnswer(std::deque<std::optional<T>>& answers, c
 }
 }  // namespace
 
-std::string ScriptedPrompts::openFileName(const std::string& folder, const std::string&) {
+std::string ScriptedPrompts::openFileName(const std::string& folder, const std::string& filter) {
     dialogFolders.push_back(folder);
+    openFilters.push_back(filter);
     return nextAnswer(fileAnswers).value_or(std::string());
 }
 

@@ -19,6 +19,7 @@ public:
     std::string openFileName(const std::string& folder, const std::string& filter) override;
     std::deque<std::string> fileAnswers;
     std::vector<std::string> dialogFolders;
+    std::vector<std::string> openFilters;
 
     // Save dialogs: answers from the queue (empty = cancelled; a filter index of 0 keeps the one offered),
     // and what each dialog was opened with. Font and colour dialogs: nullopt or an empty queue cancels.

@@ -43,6 +43,7 @@ typedef struct ZEL_WAVEFORMAT {
 #define ZEL_INVALID_ARGUMENT 103
 #define ZEL_NOT_PLAYING 104
 #define ZEL_OUT_OF_MEMORY 105
+#define ZEL_NO_OUTPUT 106 /* zelPlay: no sound output could be opened; the engine has told the user */
 #define ZEL_MIX_DONE 107
 #define ZEL_MIX_FAILED 108
 #define ZEL_E_FAIL ((ZEL_RESULT)0x80004005u)
@@ -92,8 +93,9 @@ ZEL_EXPORT ZEL_RESULT zelGetDirectMusicDevice(ZEL_HANDLE handle, char* descripti
 
 /* Starts, restarts or resumes a song. ZEL_OK; ZEL_NO_HANDLE for a null handle; ZEL_INVALID_ARGUMENT for a
  * capture without a wave file name (or one of 260 characters or more); ZEL_ALREADY_PLAYING when the same
- * song plays; ZEL_FAILED when it could not be loaded or started (no output, no such file, an unreadable
- * one). Blocks while a new song loads. */
+ * song plays; ZEL_NO_OUTPUT when no sound output could be opened, after showing its error box; ZEL_FAILED
+ * when it could not be loaded or started otherwise (no such file, an unreadable one). Blocks while a new
+ * song loads. */
 ZEL_EXPORT ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition,
                               const int16_t* volumes, const uint16_t* instruments, double tempo,
                               ZEL_BOOL capture, const char* waveFile);

@@ -20,11 +20,20 @@ using TrackShorts = std::array<std::int16_t, kSaverTracks>;
 void ConvertMidiFile(const std::string& sourcePath, const std::string& workingCopyPath, int& addedTracks,
                      std::string& errorText);
 
-// Copies the working copy over the existing destination chunk by chunk, writing the tempo into every
-// tempo event, transposing notes by keyShift (never on channel 9), applying velocity offsets to note-ons and
-// replacing program changes (255 keeps them). programs and velocityOffsets are indexed by track number.
-// True when every chunk was copied.
-bool CopyMidiWithChanges(const std::string& sourcePath, int tempo, const TrackShorts& programs,
+// The speed a song is saved at: the chosen tempo and the song's own opening tempo, both in beats per
+// minute. Every tempo of the song is scaled by tempo / songTempo, so the saved song keeps its slowing
+// down and speeding up and plays as it was heard.
+struct TempoScale {
+    int tempo = 120;
+    int songTempo = 120;
+};
+
+// Copies the working copy over the existing destination chunk by chunk, scaling every tempo event,
+// transposing notes by keyShift (never on channel 9), applying velocity offsets to note-ons and replacing
+// program changes (255 keeps them). A song without a tempo event at its start, saved at another speed, gets
+// one at the start of its first track. programs and velocityOffsets are indexed by track number. True when
+// every chunk was copied.
+bool CopyMidiWithChanges(const std::string& sourcePath, TempoScale tempo, const TrackShorts& programs,
                          const std::string& destinationPath, int keyShift,
                          const TrackShorts& velocityOffsets);
 
