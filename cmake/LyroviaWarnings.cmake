@@ -1,4 +1,4 @@
-# Warnings for every target of the project; errors in CI.
+# Warnings for every target of the project; errors unless LYROVIA_WERROR is turned off.
 add_compile_options(-Wall -Wextra -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wshadow=local>)

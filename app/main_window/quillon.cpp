@@ -245,6 +245,7 @@ void TQuillon::FormShow() {
     }
     readShowSettings();
     selectMicrophone();
+    reportRecoveryCopy();
 }
 
 void TQuillon::closeEvent(QCloseEvent* e) {

@@ -77,6 +77,9 @@ struct MainWindowState {
     bool PerformanceUnsaved = false;
 };
 
+// Where a changed song is kept when the program is stopped from outside (ending with "/").
+std::string recoveryFolder();
+
 class TQuillon : public QMainWindow {
     Q_OBJECT
 
@@ -126,6 +129,9 @@ public:
     bool SaveSong();
     void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
     void StopEngine();
+    // The program is told to stop from outside (a signal): Quit without its questions, a changed song
+    // kept as a recovery copy that the next start reports (quillon_ending.cpp).
+    void EndOnSignal();
 
     // The widgets and menus, for the tests and the other windows of the program.
     const Ui& ui() const { return ui_; }
@@ -188,6 +194,9 @@ private:
     bool openPath(const std::string& path);
     void showSaveFailure(const std::string& path);
     bool SavePerformance();
+    // Writes the song with its changes (tempo, key, volumes, instruments) to target.
+    bool writeSongWithChanges(const std::string& target) const;
+    void reportRecoveryCopy();
     void ReadFontSettings();
     void WriteFontSettings();
     void chooseLyricFont();

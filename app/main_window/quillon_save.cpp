@@ -82,20 +82,22 @@ bool replaceSongFile(const std::string& named, std::uint64_t keptFrom, WriteSong
 
 }  // namespace
 
+bool TQuillon::writeSongWithChanges(const std::string& target) const {
+    const song::TrackShorts offsets =
+        saveVelocityOffsets(st_.MasterVolume, st_.ChannelSettings, song::TrackInfoTable());
+    return song::CopyMidiWithChanges(st_.WorkingMidiPath, {st_.Tempo, st_.FileTempo},
+                                     savePrograms(st_.SavedInstrument), target, st_.KeyShift, offsets);
+}
+
 bool TQuillon::SaveSong() {
     // The saver would write through a read-only mark when we run with the rights to; the user set it.
     if (attributesOf(st_.SongPath) != Attributes::Writable) return false;
-    const song::TrackShorts offsets =
-        saveVelocityOffsets(st_.MasterVolume, st_.ChannelSettings, song::TrackInfoTable());
     // The loader takes any extension starting ".pfc" for a performance; its voice lies behind the song
     // part it was loaded with. Without that length the voice could not be found again: nothing is written.
     const bool performance = upperExtension(st_.SongPath).substr(0, 4) == ".PFC";
     if (performance && st_.MidiPartLength == 0) return false;
-    const bool saved =
-        replaceSongFile(st_.SongPath, performance ? st_.MidiPartLength : 0, [&](const std::string& temp) {
-            return song::CopyMidiWithChanges(st_.WorkingMidiPath, {st_.Tempo, st_.FileTempo},
-                                             savePrograms(st_.SavedInstrument), temp, st_.KeyShift, offsets);
-        });
+    const bool saved = replaceSongFile(st_.SongPath, performance ? st_.MidiPartLength : 0,
+                                       [&](const std::string& temp) { return writeSongWithChanges(temp); });
     if (!saved) return false;
     st_.SongChanged = false;
     st_.SavedInstrument.fill(255);

@@ -5,10 +5,12 @@
 #include "app/services/engine_library.h"
 #include "app/services/program_folder.h"
 #include "app/services/prompt_service.h"
+#include "app/services/temp_files.h"
 #include "app/services/termination.h"
 #include "app/services/web_pages.h"
 #include "platform/audio/device_service.h"
 #include "platform/instance/single_instance.h"
+#include "platform/process/stop_signals.h"
 
 #include <QApplication>
 
@@ -74,16 +76,27 @@ int runProgram(const std::string& commandLineFile) {
             instance::handToFirstInstance(instance::kMainWindowClass, commandLineFile);
         return 0;
     }
-    if (!checkSoundAndEngine(programFolder())) return 1;
+    // A desktop logging out, or Ctrl+C in a terminal, ends the program as Quit does, without questions.
+    StopSignalWatch stopSignals;
+    // The only copy running: what a killed run left in the temporary folders is nobody's any more.
+    RemoveLeftTempFiles();
+    // Ended by a signal, the exit status says so, as a shell shows one.
+    auto ended = [](int code) {
+        const int signal = programStopSignal();
+        return signal ? process::exitStatusFor(signal) : code;
+    };
+    if (!checkSoundAndEngine(programFolder())) return ended(1);
     int code = 0;
     {
         TQuillon window(commandLineFile, nullptr, true);
+        stopSignals.setEnding([&window] { window.EndOnSignal(); });
         // A program told to end while its window was being made or first shown never enters the loop.
         if (!programTerminating()) window.show();
         if (!programTerminating()) code = QApplication::exec();
+        stopSignals.setEnding({});
     }
     UnloadEngineLibrary();
-    return code;
+    return ended(code);
 }
 
 }  // namespace lyrovia::gui

@@ -2,6 +2,8 @@
 
 #include "app/services/message_icons.h"
 #include "app/services/qt_message_sink.h"
+#include "app/services/termination.h"
+#include "platform/messages/trace.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -72,6 +74,11 @@ int answerFor(int button, unsigned flags) {
 }  // namespace
 
 int presentMessageBox(const MessageBoxRequest& request) {
+    // Ending on a signal (a desktop logging out): nobody is there to answer.
+    if (programStopSignal() != 0) {
+        messages::tracef("not shown while ending: %s", request.text.c_str());
+        return answerFor(QMessageBox::NoButton, request.flags);
+    }
     QWidget* parent = nullptr;
     if (auto* owner = qobject_cast<QWidget*>(objectForHandle(request.owner))) parent = owner->window();
     // A box without a caption still needs a title a user understands.

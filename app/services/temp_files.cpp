@@ -10,7 +10,9 @@
 namespace lyrovia::gui {
 namespace {
 std::vector<std::string> g_files;
-}
+// Every prefix our temporary files are made with: the program's own, and the wave library's recording.
+const std::vector<std::string> kOurPrefixes = {"ZL", "ZW", "tzel", "Wzel", "WW"};
+}  // namespace
 
 std::string CreateTempFile(const std::string& prefix) {
     if (programTerminating() || !EnsureTempSpace()) return {};
@@ -26,4 +28,9 @@ void DeleteTempFiles() {
     g_files.clear();
 }
 
+void RemoveLeftTempFiles() {
+    const std::string folder = GetTempFolder();
+    fs::removeLeftTempFiles(folder, kOurPrefixes);
+    if (folder != fs::tempFolder()) fs::removeLeftTempFiles(fs::tempFolder(), kOurPrefixes);
+}
 }  // namespace lyrovia::gui

@@ -12,5 +12,9 @@ namespace lyrovia::gui {
 std::string CreateTempFile(const std::string& prefix);
 // Deletes every remembered file that still exists and forgets them all.
 void DeleteTempFiles();
+// At start, before the program makes temporary files: deletes the ones that a killed run of the program
+// or of its libraries left in the temporary folder and in the system's, unless another process of ours
+// may still use them. The program calls it only once it knows that it is the one running copy.
+void RemoveLeftTempFiles();
 
 }  // namespace lyrovia::gui

@@ -67,6 +67,12 @@ LibraryState& library();
 ZEL_RESULT initDM(ZelEngine& engine);
 // Stops and releases everything of the current song and performance.
 void cleanUp(ZelEngine& engine);
+// The engine's one error box: no sound card to play on (owner the message window).
+void showNoSoundBox(const ZelEngine& engine);
+// When the performance's output device has gone away: stops the song as at its end (a capture keeps what
+// it took), releases the performance so that the next zelPlay builds one on the device then chosen, and,
+// when a song was sounding, posts WM_ZEL_ENDED and tells the user. True when the device was lost.
+bool handleLostOutput(ZelEngine& engine);
 
 // Capture to wave: inserts the capture effect into the sound buffer (and silences it), or takes it out
 // again, which completes the wave file. Both run on the caller's thread and block on file I/O.

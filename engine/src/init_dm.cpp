@@ -59,7 +59,7 @@ ZEL_RESULT initDM(ZelEngine& engine) {
     engine.manager = std::make_unique<MusicManager>();
 
     if (initPerformance(engine) != AudioInit::Ok) {
-        messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
+        showNoSoundBox(engine);
         return ZEL_NO_OUTPUT;
     }
     music::Performance& perf = *engine.performance();
@@ -109,6 +109,25 @@ ZEL_RESULT initDM(ZelEngine& engine) {
     engine.post(WM_ZEL_PLAYING);
     engine.post(WM_ZEL_STARTED);
     return ZEL_OK;
+}
+
+void showNoSoundBox(const ZelEngine& engine) {
+    messages::showMessageBox(engine.window.load(), kNoSoundText, "ZELDMUS32.DLL", messages::MB_ICONERROR);
+}
+
+bool handleLostOutput(ZelEngine& engine) {
+    music::Performance* perf = engine.performance();
+    if (!perf || !perf->outputLost()) return false;
+    messages::trace("the output device went away");
+    const bool sounding = engine.songSegment && (engine.paused || engine.songSegment->isPlaying());
+    // The performance would go on in silence for ever: without it the song is over.
+    cleanUp(engine);
+    if (sounding) {
+        // The player resets itself behind the box.
+        engine.post(WM_ZEL_ENDED);
+        showNoSoundBox(engine);
+    }
+    return true;
 }
 
 void cleanUp(ZelEngine& engine) {

@@ -89,6 +89,7 @@ ZEL_RESULT zelProcessMessage(ZEL_HANDLE handle) {
     if (!handle) return ZEL_FAILED;
     music::Performance* perf = handle->performance();
     if (!perf) return ZEL_FAILED;
+    if (handleLostOutput(*handle)) return ZEL_OK;
     // A capture that lost audio ends now, with its song: the abort below takes the capture down and
     // tells the caller.
     if (captureLosingAudio(*handle) && handle->songSegment) handle->songSegment->stop();

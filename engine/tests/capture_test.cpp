@@ -5,6 +5,7 @@
 #include "engine/tests/registered_wavetap.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/tests/reference_render.h"
+#include "platform/tests/support/scripted_presenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,36 @@ TEST_F(CaptureTest, DemoSongIsWrittenAsAWaveAsLongAsTheSong) {
     ASSERT_TRUE(std::fgets(line, sizeof line, soxi));
     EXPECT_EQ(::pclose(soxi), 0) << line;
     EXPECT_EQ(std::strtoull(line, nullptr, 10), data.size() / format.blockAlign);
+}
+
+// The sound device goes away in the middle of a capture: the capture ends there, a complete wave file
+// with what it took, and the user is told.
+TEST_F(CaptureTest, ALostDeviceEndsTheCaptureWithWhatItTook) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    lyrovia::messages::ScriptedPresenter boxes;
+    const std::string songPath = std::string(LYROVIA_SOURCE_DIR) + "/samples/twinkle_twinkle.kar";
+    const std::string wave = (dir / "song.wav").string();
+    ASSERT_EQ(zelPlay(engine, songPath.c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()), ZEL_OK);
+    EXPECT_FALSE(runToEnd(3, 100)) << "the song is longer than three seconds";
+    ASSERT_TRUE(engine->captureLink);
+
+    out.loseDevice();
+    advance(100);
+    const auto messages = drainAll();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().id, WM_ZEL_ENDED);
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_FALSE(engine->captureLink);
+
+    const auto chunks = readWave(wave);
+    ASSERT_TRUE(chunks.valid);
+    const auto& data = chunks.find("data").data;
+    EXPECT_EQ(GetWaveDataSize(wave.c_str()), data.size());
+    const double seconds = double(data.size()) / (44100 * 4);
+    EXPECT_GT(seconds, 2.5);
+    EXPECT_LT(seconds, 3.5);
 }
 
 TEST_F(CaptureTest, WithoutAWaveFileCaptureIsSwitchedOffAgain) {

@@ -49,6 +49,9 @@ public:
     virtual void stop() = 0;
     // Frames handed over by the callback so far: the stream's sample clock.
     virtual std::uint64_t framesPlayed() const = 0;
+    // True once the device has gone away (unplugged, its sound server ended): nothing the stream plays
+    // is heard any more, however long its callback goes on being called. Any thread; never blocks.
+    virtual bool lost() const { return false; }
 };
 
 class InputStream {
@@ -57,12 +60,15 @@ public:
     virtual PcmFormat format() const = 0;
     virtual void start() = 0;
     virtual void stop() = 0;
+    // True once the device has gone away: nothing more is captured. Any thread; never blocks.
+    virtual bool lost() const { return false; }
 };
 
 // The backend contract. A backend lists its devices (one may be marked preferred); opens output and input
 // streams by index or -1 (the preferred device), returning nullptr when the device cannot be opened in
 // that format; calls a stream's callback only between start() and stop(), and not at all once stop() has
-// returned; feeds silence itself while a stream is stopped.
+// returned; feeds silence itself while a stream is stopped; reports a stream whose device went away as
+// lost.
 class Backend {
 public:
     virtual ~Backend() = default;

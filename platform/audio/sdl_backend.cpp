@@ -50,6 +50,8 @@ public:
     void start() override { SDL_PauseAudioDevice(device_, 0); }
     void stop() override { SDL_PauseAudioDevice(device_, 1); }
     std::uint64_t framesPlayed() const override { return frames_.load(std::memory_order_acquire); }
+    // SDL marks a device that went away as stopped, and then goes on calling back in silence.
+    bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
 private:
     static void trampoline(void* userdata, Uint8* stream, int len) {
@@ -83,6 +85,7 @@ public:
     PcmFormat format() const override { return format_; }
     void start() override { SDL_PauseAudioDevice(device_, 0); }
     void stop() override { SDL_PauseAudioDevice(device_, 1); }
+    bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
 private:
     static void trampoline(void* userdata, Uint8* stream, int len) {
@@ -97,6 +100,9 @@ private:
 class SdlBackend final : public Backend {
 public:
     SdlBackend() {
+        // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody here reads, and the
+        // process could no longer be stopped: the program and the tools handle those signals themselves.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!ready_) messages::tracef("SDL audio unavailable: %s", SDL_GetError());
     }

@@ -18,6 +18,7 @@ struct VirtualBackend::Stream {
     PullCallback pull;
     PushCallback push;
     std::atomic<bool> started{false};
+    std::atomic<bool> lost{false};
     std::atomic<std::uint64_t> frames{0};
     double owedFrames = 0;            // fractional frames carried between ticks
     std::size_t record = 0;           // index into records_ (output)
@@ -44,6 +45,7 @@ public:
         std::lock_guard lock(mutex_);
     }
     std::uint64_t framesPlayed() const override { return stream_->frames.load(); }
+    bool lost() const override { return stream_->lost.load(); }
 
 private:
     std::mutex& mutex_;
@@ -63,6 +65,7 @@ public:
         stream_->started.store(false);
         std::lock_guard lock(mutex_);
     }
+    bool lost() const override { return stream_->lost.load(); }
 
 private:
     std::mutex& mutex_;
@@ -184,6 +187,12 @@ void VirtualBackend::setOpenFailure(bool outputs, bool inputs) {
     failInputs_ = inputs;
 }
 
+void VirtualBackend::loseOpenDevices() {
+    std::lock_guard lock(mutex_);
+    for (Stream* stream : streams_)
+        stream->lost.store(true);
+}
+
 void VirtualBackend::setInputFile(const std::string& path) {
     std::lock_guard lock(mutex_);
     inputFile_ = path;
@@ -214,7 +223,8 @@ void VirtualBackend::clearOutputs() {
 // Runs every started stream for `seconds`. Called with mutex_ held.
 void VirtualBackend::tick(double seconds) {
     for (Stream* s : streams_) {
-        if (!s->started.load()) continue;
+        // A lost input captures nothing more; a lost output goes on being called, as a real one is.
+        if (!s->started.load() || (s->lost.load() && !s->output)) continue;
         s->owedFrames += seconds * s->format.sampleRate;
         const auto frames = std::size_t(std::floor(s->owedFrames + 1e-9));
         if (frames == 0) continue;
@@ -226,7 +236,7 @@ void VirtualBackend::tick(double seconds) {
             const std::size_t bytes = chunk * frameBytes;
             if (s->output) {
                 s->pull(s->scratch.data(), bytes);
-                if (s->record < records_.size()) {
+                if (s->record < records_.size() && !s->lost.load()) {
                     auto& rec = records_[s->record].bytes;
                     rec.insert(rec.end(), s->scratch.begin(), s->scratch.begin() + std::ptrdiff_t(bytes));
                 }

@@ -48,6 +48,9 @@ public:
                     int preferredOutput = 0, int preferredInput = 0);
     void setFormatFilter(FormatFilter filter);       // empty: every format is taken
     void setOpenFailure(bool outputs, bool inputs);  // devices that exist but cannot be opened (busy)
+    // The devices of every open stream go away (unplugged): the streams report lost; outputs are still
+    // called but keep nothing more, inputs capture nothing more. Streams opened later work.
+    void loseOpenDevices();
     void setInputFile(const std::string& path);
     void setManualClock(bool manual);
     // Runs every started stream for `frames` frames of its own rate... in blocks of 10 ms. Manual clock.

@@ -1,10 +1,13 @@
 #include "platform/fs/fs.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sys/file.h>
@@ -35,6 +38,56 @@ bool makeDirectories(const std::string& path) {
 std::mutex overrideMutex;
 std::optional<std::uint64_t> freeSpaceOverride;
 
+// Every process of ours that has made temporary files in a folder holds a shared lock on a file of the
+// user's there until it ends (the system drops the lock of a killed process); a clean-up of the folder
+// takes it exclusively, so it never removes files that a running process may still use. One descriptor
+// per folder, kept for the process's life.
+std::mutex tempLockMutex;
+std::map<std::string, int>& tempLocks() {
+    static auto* locks = new std::map<std::string, int>;  // outlives threads still ending at exit
+    return *locks;
+}
+
+// -1 when the lock cannot be had (someone else's file in its place).
+int tempLockDescriptor(const std::string& dir) {
+    const std::string path = dir + ".lyrovia-temp-" + std::to_string(::geteuid()) + ".lock";
+    auto& locks = tempLocks();
+    if (auto it = locks.find(path); it != locks.end()) return it->second;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    if (fd >= 0) locks[path] = fd;
+    return fd;
+}
+
+void lockOrWait(int fd, int operation) {
+    while (::flock(fd, operation) != 0 && errno == EINTR) {
+    }
+}
+
+void holdTempFiles(const std::string& dir) {
+    std::lock_guard lock(tempLockMutex);
+    const int fd = tempLockDescriptor(dir);
+    if (fd >= 0) lockOrWait(fd, LOCK_SH);
+}
+
+// "<head><1 to 4 upper-case hex digits>.tmp", as createUniqueTempFile names its files.
+bool isTempFileName(const std::string& name, const std::string& head) {
+    constexpr std::string_view kTail = ".tmp";
+    if (name.size() <= head.size() + kTail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
+        return false;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - kTail.size());
+    if (digits.size() > 4) return false;
+    for (char c : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::islower(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string settingsFolder() {
@@ -61,6 +114,7 @@ std::string createUniqueTempFile(const std::string& folder, const std::string& p
     static const std::uint32_t seed = std::random_device{}();
     const std::string dir = withSlash(folder.empty() ? tempFolder() : folder);
     const std::string head = prefix.substr(0, 3);
+    holdTempFiles(dir);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::uint32_t n = (seed ^ (std::uint32_t(::getpid()) << 12)) + counter.fetch_add(1) * 2654435761u;
         char hex[16];
@@ -74,6 +128,37 @@ std::string createUniqueTempFile(const std::string& folder, const std::string& p
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+int removeLeftTempFiles(const std::string& folder, const std::vector<std::string>& prefixes) {
+    const std::string dir = withSlash(folder.empty() ? tempFolder() : folder);
+    std::lock_guard lock(tempLockMutex);
+    const int fd = tempLockDescriptor(dir);
+    // Without the lock nobody can tell whether the files are still in use.
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A failed change of our own shared lock may have dropped it: take it again.
+        lockOrWait(fd, LOCK_SH);
+        return -1;
+    }
+    int removed = 0;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* entry = ::readdir(d)) {
+            const std::string name = entry->d_name;
+            bool ours = false;
+            for (const std::string& prefix : prefixes)
+                ours = ours || (!prefix.empty() && isTempFileName(name, prefix.substr(0, 3)));
+            struct stat st {};
+            if (!ours || ::lstat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;
+            if (::unlink((dir + name).c_str()) == 0) ++removed;
+        }
+        ::closedir(d);
+    }
+    // From here on this process may make temporary files of its own.
+    lockOrWait(fd, LOCK_SH);
+    return removed;
 }
 
 std::optional<std::uint64_t> freeSpace(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lyrovia::fs {
 
@@ -13,8 +14,15 @@ std::string settingsFolder();
 // $TMPDIR or /tmp, ending in "/".
 std::string tempFolder();
 // Creates a new empty file "<first 3 characters of prefix><hex>.tmp" in folder (O_EXCL, mode 0600) and
-// returns its path; empty when the folder cannot hold one.
+// returns its path; empty when the folder cannot hold one. From its first file there on, the process
+// holds temporary files in that folder until it ends (see removeLeftTempFiles).
 std::string createUniqueTempFile(const std::string& folder, const std::string& prefix);
+// Removes the temporary files that runs of ours left behind when they were killed: the regular files of
+// this user in folder named "<head><hex>.tmp" as createUniqueTempFile names them, head being the first
+// three characters of one of prefixes. Nothing is removed while another process of the user holds
+// temporary files in folder (it may still be using them): the result is then -1, else the number
+// removed. Call it before this process makes temporary files in folder.
+int removeLeftTempFiles(const std::string& folder, const std::vector<std::string>& prefixes);
 // Bytes available to an unprivileged user on the file system that holds path; empty when unknown.
 std::optional<std::uint64_t> freeSpace(const std::string& path);
 // Test hook: when set, freeSpace answers this value for every path (a full disk is injected this way).

@@ -17,6 +17,7 @@ public:
     void start() override { stream_->start(); }
     void stop() override { stream_->stop(); }
     bool stepped() const override { return false; }
+    bool lost() const override { return stream_->lost(); }
 
 private:
     std::unique_ptr<audio::OutputStream> stream_;

@@ -27,6 +27,8 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool stepped() const = 0;
+    // True once the output device has gone away: nothing played is heard any more. Any thread.
+    virtual bool lost() const { return false; }
 };
 
 class OutputProvider {

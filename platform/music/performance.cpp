@@ -88,6 +88,11 @@ void Performance::closeDown() {
     ready_.clear();
 }
 
+bool Performance::outputLost() {
+    std::lock_guard lock(mutex_);
+    return stream_ && stream_->lost();
+}
+
 void Performance::sequencerLoop() {
     std::unique_lock lock(wakeMutex_);
     while (!quit_) {

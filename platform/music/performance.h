@@ -65,6 +65,9 @@ public:
     // matches or the description is empty). NoDriver: no output device could be opened.
     InitResult initAudio(int pchannels, const std::string& deviceDescription);
     bool initialized() const { return renderer_ != nullptr; }
+    // True once the output device has gone away (unplugged, its sound server ended): the performance
+    // goes on in silence until it is closed down.
+    bool outputLost();
     const std::string& initError() const { return initError_; }
     void closeDown();
 

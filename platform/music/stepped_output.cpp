@@ -1,6 +1,7 @@
 #include "platform/music/stepped_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace lyrovia::music {
@@ -16,6 +17,7 @@ public:
     void start() override { started_ = true; }
     void stop() override { started_ = false; }
     bool stepped() const override { return true; }
+    bool lost() const override { return lost_.load(); }
 
     void step(std::size_t frames, std::vector<std::uint8_t>& scratch) {
         if (!started_) return;
@@ -31,6 +33,7 @@ public:
     PumpFunction pump_;
     std::uint64_t frame_ = 0;
     bool started_ = false;
+    std::atomic<bool> lost_{false};
 };
 
 SteppedOutput::SteppedOutput(std::vector<std::string> devices) : devices_(std::move(devices)) {}
@@ -65,6 +68,12 @@ void SteppedOutput::advance(std::uint64_t frames, std::size_t block) {
         }
         frames -= n;
     }
+}
+
+void SteppedOutput::loseDevice() {
+    std::lock_guard lock(mutex_);
+    for (Stream* s : streams_)
+        s->lost_.store(true);
 }
 
 void SteppedOutput::setCapture(bool on) { capture_ = on; }

@@ -22,6 +22,9 @@ public:
     // Renders `frames` frames on every open, started stream, in blocks of at most `block` frames.
     void advance(std::uint64_t frames, std::size_t block = 512);
     void advanceMs(double ms) { advance(static_cast<std::uint64_t>(ms * 44.1 + 0.5)); }
+    // The device of every open stream goes away: they report lost (and go on rendering, as a real
+    // output's callback goes on being called). Streams opened later are not lost.
+    void loseDevice();
     // Keeps what the streams render (interleaved 16-bit) in captured(); off by default.
     void setCapture(bool on);
     std::vector<std::int16_t> takeCaptured();

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lyrovia::fs;
 
@@ -57,4 +61,64 @@ TEST(Fs, PathParts) {
         EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
         EXPECT_EQ(extensionOf(c.path), c.ext) << c.path;
     }
+}
+
+namespace {
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string()[0] != '.') names.insert(e.path().filename().string());
+    return names;
+}
+}  // namespace
+
+// A run that was killed leaves its temporary files behind; the next start removes exactly those, and
+// only once no other process of ours may still be using such files.
+TEST(Fs, LeftTempFilesAreRemovedOnlyWhenNoOtherProcessHoldsTemporaryFiles) {
+    lyrovia::testing::ScratchFolder scratch;
+    ::mkdir(scratch.file("tmp").c_str(), 0700);
+    const std::string tmp = scratch.file("tmp");
+    const std::vector<std::string> prefixes = {"ZL", "tzel", "WW"};
+    const std::set<std::string> others = {"ZLxyz.tmp", "ZL12345.tmp", "ZLab.tmp",
+                                          "ZL12.wav",  "other.tmp",   "tzl1.tmp",
+                                          "ZW12.tmp",  "WW.tmp",      "WWFFFF.tmp.part"};
+    for (const std::string& name : others)
+        scratch.write("tmp/" + name, std::string("x"));
+    ::mkdir((tmp + "/ZL99.tmp").c_str(), 0700);  // a folder, not a file of ours
+    ASSERT_EQ(::symlink((tmp + "/other.tmp").c_str(), (tmp + "/ZL98.tmp").c_str()), 0);
+
+    // A process that made temporary files and still runs: nothing may go.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char made = !createUniqueTempFile(tmp, "ZL").empty() &&
+                          !createUniqueTempFile(tmp, "tzel").empty() &&
+                          !createUniqueTempFile(tmp, "WW").empty();
+        char byte = 0;
+        if (::write(fromChild[1], &made, 1) == 1) (void)!::read(toChild[0], &byte, 1);  // waits to be killed
+        ::_exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(::read(fromChild[0], &made, 1), 1);
+    ASSERT_TRUE(made);
+    const std::set<std::string> withChild = namesIn(tmp);
+    ASSERT_EQ(withChild.size(), others.size() + 2 + 3);
+    EXPECT_EQ(removeLeftTempFiles(tmp, prefixes), -1);
+    EXPECT_EQ(namesIn(tmp), withChild);
+
+    // Killed: its three files are left over and go; everything else stays.
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(fd);
+    EXPECT_EQ(removeLeftTempFiles(tmp, prefixes), 3);
+    std::set<std::string> expected = others;
+    expected.insert({"ZL99.tmp", "ZL98.tmp"});
+    EXPECT_EQ(namesIn(tmp), expected);
+
+    // This process may make files of its own afterwards.
+    EXPECT_FALSE(createUniqueTempFile(tmp, "ZL").empty());
 }

@@ -14,8 +14,7 @@ std::optional<TempoMap> ReadTempoMap(const std::string& path) {
     if (readSmfHeader(in, header) != HeaderCheck::Ok) return std::nullopt;
     TempoMap map;
     std::vector<std::uint8_t> track;
-    // Other programs' chunks between the tracks hold no tempo: passed over.
-    std::vector<OtherChunk> others;
+    std::vector<OtherChunk> others;  // chunks of other programs hold no tempo
     for (int j = 0; j < header.tracks; ++j) {
         std::uint32_t length = 0;
         if (readTrackChunk(in, track, length, others) != TrackCheck::Ok) return std::nullopt;

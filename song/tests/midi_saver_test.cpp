@@ -238,7 +238,7 @@ TEST_F(SongSaver, KeepsChunksOfOtherProgramsInPlace) {
     smf::writeFile(dst(), {});
     TrackShorts programs = filled(255);
     programs[1] = 40;
-    ASSERT_TRUE(CopyMidiWithChanges(src(), 120, programs, dst(), 0, filled(0)));
+    ASSERT_TRUE(CopyMidiWithChanges(src(), {120, 120}, programs, dst(), 0, filled(0)));
     EXPECT_EQ(smf::readFile(dst()), song(40));
 }
 

@@ -1,11 +1,13 @@
 // lyrovia-play: plays a song through the engine, as the main window drives it: zelProcessMessage every
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
-// progress. Exits when the song ends. With --capture the song is written to a wave file through the
-// capture effect instead of being heard.
+// progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
+// to a wave file through the capture effect instead of being heard.
 #include "engine/include/zeldmus32/zeldmus32.h"
+#include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
+#include "platform/process/stop_signals.h"
 #include "tools/play/play_script.h"
 #include "tools/play/wavetap_registration.h"
 
@@ -136,6 +138,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Ctrl+C stops the song as its end would, so a capture is left a complete wave file.
+    lyrovia::process::catchStopSignals();
+    // The engine's error box (no sound card, or the sound device gone in the middle of the song) is
+    // printed, and the run fails.
+    bool engineError = false;
+    lyrovia::messages::setMessageBoxPresenter([&](const lyrovia::messages::MessageBoxRequest& box) {
+        std::fprintf(stderr, "lyrovia-play: %s: %s\n", box.caption.c_str(), box.text.c_str());
+        engineError = true;
+        return lyrovia::messages::defaultAnswer(box.flags);
+    });
     const bool capture = !capturePath.empty();
     std::optional<WavetapRegistration> registration;
     if (capture) {
@@ -169,7 +181,12 @@ int main(int argc, char** argv) {
     std::size_t nextAction = 0;
     double nextReport = 1.0;
     bool started = false, ended = false, captureLost = false;
+    int stopSignal = 0;
     while (!ended && !captureLost) {
+        if ((stopSignal = lyrovia::process::stopSignal()) != 0) {
+            std::fprintf(stderr, "lyrovia-play: stopped by signal %d\n", stopSignal);
+            break;
+        }
         zelProcessMessage(engine);
         lyrovia::messages::Message m;
         while (queue->take(m)) {
@@ -268,5 +285,6 @@ int main(int argc, char** argv) {
     lyrovia::messages::Message m;
     while (queue->take(m))
         std::printf("[%8.3f] %s\n", elapsed(), messageName(m.id));
-    return ended ? 0 : 1;
+    if (stopSignal) return lyrovia::process::exitStatusFor(stopSignal);
+    return ended && !engineError ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // lyrovia-wave: the wave library from the command line. Lists devices, plays and records wave files with
-// a level meter, mixes two files. It runs its own message loop for the library's device messages.
+// a level meter, mixes two files. It runs its own message loop for the library's device messages. SIGINT
+// or SIGTERM stops a playback or a recording as its end would: a recording keeps what it took.
 #include "platform/audio/device_service.h"
 #include "platform/audio/wave_messages.h"
 #include "platform/messages/messages.h"
+#include "platform/process/stop_signals.h"
 #include "wave/include/zelwave/zelwave.h"
 
 #include <unistd.h>
@@ -113,22 +115,29 @@ int devices() {
 }
 
 int play(const std::string& file, const Options& o) {
+    process::catchStopSignals();
     auto queue = messages::MessageQueue::create();
     AudioSetPlaybackDevice(o.device);
     AudioSetEchoDelay(o.echo);
     if (!AudioPlayFile(queue->handle(), file.c_str())) return 1;
     const auto start = Clock::now();
     bool done = false;
+    bool stopped = false;
     runLoop(*queue, done, [&] {
         int32_t l = 0, r = 0;
         AudioGetWavePlayLevels(&l, &r);
         showMeter("play", l, r, std::chrono::duration<double>(Clock::now() - start).count());
+        if (!stopped && process::stopSignal()) {
+            AudioStopPlaying();
+            stopped = true;
+        }
     });
-    std::fprintf(stderr, "\nplayed %s\n", file.c_str());
-    return 0;
+    std::fprintf(stderr, "\n%s %s\n", stopped ? "stopped playing" : "played", file.c_str());
+    return stopped ? process::exitStatusFor(process::stopSignal()) : 0;
 }
 
 int record(const std::string& file, double seconds, const Options& o) {
+    process::catchStopSignals();
     auto queue = messages::MessageQueue::create();
     AudioSetPlaybackDevice(o.device);
     AudioSetRecordingDevice(o.device);
@@ -146,13 +155,14 @@ int record(const std::string& file, double seconds, const Options& o) {
         int32_t l = 0, r = 0;
         AudioGetWaveRecLevels(&l, &r);
         showMeter("record", l, r, t);
-        if (!stopped && t >= seconds) {
+        if (!stopped && (t >= seconds || process::stopSignal())) {
             AudioStopRecord();
             stopped = true;
         }
     });
     std::fprintf(stderr, "\nrecorded %s\n", file.c_str());
-    return 0;
+    const int signal = process::stopSignal();
+    return signal ? process::exitStatusFor(signal) : 0;
 }
 
 }  // namespace

@@ -107,6 +107,50 @@ TEST_F(EngineOnDevice, TheChosenCardIsOpenedAndNoCardGivesTheErrorBox) {
     zelCloseDown(h);
 }
 
+// The device goes away in the middle of the song (unplugged, its sound server ended): the song ends
+// there instead of running on in silence, the user is told, and the next Play sounds on a device again.
+TEST_F(EngineOnDevice, ALostDeviceEndsTheSongAndTellsTheUser) {
+    TrackBuilder t;
+    t.event(0, {0xC0, 0}).note(0, 0, 60, 110, 96 * 40).end();  // twenty seconds
+    music::testing::writeFile(path, music::testing::smf(0, 96, {t}));
+    messages::ScriptedPresenter boxes;
+    ZEL_HANDLE h = zelInit(queue->handle());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(zelPlay(h, path.c_str(), 0, nullptr, nullptr, 1.0, 0, nullptr), ZEL_OK);
+    runUntil(h, WM_ZEL_STARTED, std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    device->loseOpenDevices();
+    const auto lostAt = std::chrono::steady_clock::now();
+    const auto ids = runUntil(h, WM_ZEL_ENDED, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - lostAt, std::chrono::seconds(1));
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), WM_ZEL_ENDED);
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"Please check that you have a sound card and DirectX8 or "
+                                        "higher installed and running properly on your system"}));
+    ZEL_BOOL playing = 1;
+    zelIsPlaying(h, &playing);
+    EXPECT_FALSE(playing);
+    // Polled again, the lost device is not reported twice.
+    runUntil(h, WM_ZEL_ENDED, std::chrono::seconds(1));
+    EXPECT_EQ(boxes.texts().size(), 1u);
+
+    // Play again: a new stream on the device there is now, and the song sounds.
+    const std::size_t streamsBefore = device->outputs().size();
+    ASSERT_EQ(zelPlay(h, path.c_str(), 0, nullptr, nullptr, 1.0, 0, nullptr), ZEL_OK);
+    runUntil(h, WM_ZEL_STARTED, std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    zelCloseDown(h);
+    const auto outputs = device->outputs();
+    ASSERT_GT(outputs.size(), streamsBefore);
+    const auto& bytes = outputs.back().bytes;
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        peak = std::max(peak, std::abs(int(std::int16_t(bytes[i] | bytes[i + 1] << 8))));
+    EXPECT_GT(peak, 1000);
+}
+
 // A capture on a device that queues ahead begins with the song's first tick, not the queue's length
 // later: the same attack at the same frame as fluidsynth -F of the same file.
 TEST_F(EngineOnDevice, ACaptureStartsAtTheSongsFirstTick) {

@@ -1,0 +1,41 @@
+#!/bin/sh
+# The sound server goes away in the middle of a song: lyrovia-play does not count time in silence for
+# ever but ends at once, telling why, with a failure status. The server is a private one of this test.
+# Usage: device_loss_test.sh PROGRAM_DIR SOURCE_DIR
+set -eu
+program_dir=$1
+source_dir=$2
+if ! command -v pulseaudio >/dev/null 2>&1; then
+    echo "SKIPPED: pulseaudio is not installed"
+    exit 77
+fi
+server="$source_dir/platform/audio/tests/pulse/pulse-server.sh"
+scratch=$(mktemp -d)
+trap 'kill -KILL "$pid" 2>/dev/null || true; "$server" stop "$scratch/pulse"; rm -rf "$scratch"' EXIT
+pid=
+export XDG_CONFIG_HOME="$scratch/config"
+PULSE_SERVER=$("$server" start "$scratch/pulse")
+export PULSE_SERVER
+
+"$program_dir/lyrovia-play" --backend sdl --no-notes "$source_dir/samples/twinkle_twinkle.kar" \
+    >"$scratch/log" 2>&1 &
+pid=$!
+i=0
+until grep -q WM_ZEL_STARTED "$scratch/log"; do
+    i=$((i + 1))
+    [ $i -le 100 ] || { echo "the song did not start"; cat "$scratch/log"; exit 1; }
+    sleep 0.1
+done
+sleep 1
+"$server" stop "$scratch/pulse"
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -le 50 ] || { echo "lyrovia-play still runs five seconds after the sound server went away"; exit 1; }
+    sleep 0.1
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" = 1 ] || { echo "exit status $status, not 1"; cat "$scratch/log"; exit 1; }
+grep -q "Please check that you have a sound card" "$scratch/log" || { echo "the user was not told"; cat "$scratch/log"; exit 1; }

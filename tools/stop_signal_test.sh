@@ -1,0 +1,79 @@
+#!/bin/sh
+# The tools that run for a while stop cleanly on Ctrl+C (SIGINT) and SIGTERM, leaving what they write
+# complete: lyrovia-play's capture and lyrovia-wave's recording are whole wave files with what they took.
+# With a sound server (PULSE_SERVER), lyrovia-play on SDL stops too. Usage: stop_signal_test.sh
+# PROGRAM_DIR SOURCE_DIR
+set -eu
+program_dir=$1
+source_dir=$2
+song="$source_dir/samples/twinkle_twinkle.kar"
+scratch=$(mktemp -d)
+trap 'kill -KILL "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=
+export XDG_CONFIG_HOME="$scratch/config" TMPDIR="$scratch"
+
+wait_for() {
+    i=0
+    while ! eval "$1"; do
+        i=$((i + 1))
+        [ $i -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+# Sends signal $1 to the tool, which must end within five seconds with status $2.
+stop_with() {
+    kill -"$1" "$pid"
+    if ! wait_for '! kill -0 "$pid" 2>/dev/null' 50; then
+        echo "$what: still running five seconds after SIG$1"
+        exit 1
+    fi
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    if [ "$status" != "$2" ]; then
+        echo "$what: exit status $status after SIG$1, not $2"
+        cat "$scratch/log"
+        exit 1
+    fi
+}
+# The wave file $1 is whole (sox reads every sample it announces) and lasts between $2 and $3 seconds.
+whole_wave() {
+    seconds=$(soxi -D "$1")
+    awk -v s="$seconds" -v lo="$2" -v hi="$3" 'BEGIN { exit !(s >= lo && s <= hi) }' ||
+        { echo "$what: $1 lasts $seconds s"; exit 1; }
+    if sox -V2 "$1" -n 2>&1 | grep -qi "warn\|fail\|premature"; then
+        echo "$what: $1 is not whole:"
+        sox -V2 "$1" -n
+        exit 1
+    fi
+}
+
+what="lyrovia-play --capture"
+"$program_dir/lyrovia-play" --backend virtual --no-notes --capture "$scratch/song.wav" "$song" >"$scratch/log" 2>&1 &
+pid=$!
+wait_for 'grep -q WM_ZEL_STARTED "$scratch/log"' 100 || { echo "$what: did not start"; cat "$scratch/log"; exit 1; }
+sleep 2
+stop_with INT 130
+whole_wave "$scratch/song.wav" 1.5 4
+
+what="lyrovia-wave record"
+sox -n -r 22050 -c 1 -b 16 "$scratch/voice.wav" synth 30 sine 440
+LYROVIA_AUDIO=virtual LYROVIA_VIRTUAL_INPUT="$scratch/voice.wav" \
+    "$program_dir/lyrovia-wave" record "$scratch/take.wav" 60 >"$scratch/log" 2>&1 &
+pid=$!
+sleep 2
+stop_with TERM 143
+whole_wave "$scratch/take.wav" 1 4
+if ls "$scratch"/WW*.tmp >/dev/null 2>&1; then
+    echo "$what: its temporary file is left"
+    exit 1
+fi
+
+if [ -n "${PULSE_SERVER:-}" ]; then
+    what="lyrovia-play on SDL"
+    "$program_dir/lyrovia-play" --backend sdl --no-notes "$song" >"$scratch/log" 2>&1 &
+    pid=$!
+    wait_for 'grep -q WM_ZEL_STARTED "$scratch/log"' 100 || { echo "$what: did not start"; cat "$scratch/log"; exit 1; }
+    sleep 1
+    stop_with TERM 143
+fi
