@@ -1,5 +1,5 @@
-#include "app/program_entry.h"
-#include "app/qt_message_box.h"
+#include "app/services/program_entry.h"
+#include "app/services/qt_message_box.h"
 
 #include <QApplication>
 

@@ -29,6 +29,15 @@ inline const QColor ledYellow{0xFF, 0xD2, 0x3F};
 inline const QColor ledBlue{0x4D, 0xA3, 0xFF};
 inline const QColor ledOrange{0xFF, 0x9F, 0x43};
 inline const QColor record{0xE5, 0x39, 0x35};
+// The lyrics panel: its title bar, the paper the words are printed on, and the grey of words the singer
+// chose to look like a panel without a song.
+inline const QColor lyricsBar{0x00, 0x00, 0x00};
+inline const QColor lyricsPaper{0xEB, 0xEB, 0xEB};
+inline const QColor lyricsInk{0x00, 0x00, 0x00};
+inline const QColor lyricsGrey{0x80, 0x80, 0x80};
+// Tool tips: dark text on pale yellow.
+inline const QColor tipBase{0xFF, 0xFF, 0xDF};
+inline const QColor tipText{0x00, 0x00, 0x00};
 }  // namespace colour
 
 constexpr qreal kRadius = 4.0;

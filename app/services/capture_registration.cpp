@@ -1,7 +1,7 @@
 #include "app/services/capture_registration.h"
 
-#include "app/program_folder.h"
-#include "app/prompt_service.h"
+#include "app/services/program_folder.h"
+#include "app/services/prompt_service.h"
 #include "platform/com/create_instance.h"
 #include "platform/messages/trace.h"
 #include "wavetap/wavetap.h"

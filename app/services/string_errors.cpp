@@ -1,6 +1,6 @@
 #include "app/services/string_errors.h"
 
-#include "app/prompt_service.h"
+#include "app/services/prompt_service.h"
 #include "app/services/string_table.h"
 #include "platform/messages/message_box.h"
 

@@ -1,13 +1,13 @@
 // The main window's file commands on the real engine (virtual audio): Save, Save As, New, the question
 // about a changed song when another file is opened, and the recent-file order.
-#include "app/engine_library.h"
-#include "app/lyric_font_dialog.h"
-#include "app/lyric_font_settings.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
-#include "app/recent_files.h"
+#include "app/dialogs/lyric_font_dialog.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/lyric_font_settings.h"
+#include "app/services/prompt_service.h"
+#include "app/services/recent_files.h"
+#include "app/services/splash_hold.h"
 #include "app/services/termination.h"
-#include "app/splash_hold.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -126,7 +126,7 @@ TEST_F(FileCommandsTest, SaveAsNamesTheFileAfterTheChosenFilter) {
         open(path);
         ASSERT_TRUE(st().SongLoaded);
         ASSERT_NE(st().LyricList, nullptr);
-        EXPECT_TRUE(window_->SaveAs1->isEnabled());
+        EXPECT_TRUE(window_->ui().SaveAs1->isEnabled());
         prompts_.saveDialogs.clear();
         prompts_.saveAnswers.push_back({file(c.typed), c.chosenFilter});
         window_->SaveAs1Click();
@@ -185,7 +185,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheOldTargetAndTheSongsOwnFile) {
     const std::string taken = file("taken.MID");
     writeFile(taken, "old");
     open(path);
-    stepRight(window_->TempoSlider);
+    stepRight(window_->ui().TempoSlider);
     // The working copy gone bad: the saver cannot read a song from it.
     writeFile(st().WorkingMidiPath, "no song");
     messages::ScriptedPresenter boxes({IDYES, IDOK});
@@ -250,8 +250,8 @@ TEST_F(FileCommandsTest, TheChangedSongQuestionDecidesWhatOpens) {
         const std::string first = song("first" + std::to_string(c.answer) + ".mid");
         const std::string second = song("second" + std::to_string(c.answer) + ".mid");
         open(first);
-        stepRight(window_->TempoSlider);
-        stepRight(window_->KeySlider);
+        stepRight(window_->ui().TempoSlider);
+        stepRight(window_->ui().KeySlider);
         ASSERT_TRUE(st().SongChanged);
         messages::ScriptedPresenter boxes({c.answer});
         open(second);
@@ -260,7 +260,7 @@ TEST_F(FileCommandsTest, TheChangedSongQuestionDecidesWhatOpens) {
         EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNOCANCEL | messages::MB_ICONERROR);
         EXPECT_EQ(st().SongPath, c.secondOpened ? second : first);
         EXPECT_EQ(st().SongChanged, !c.secondOpened);
-        EXPECT_TRUE(window_->LyricBox1->isVisible());
+        EXPECT_TRUE(window_->ui().LyricBox1->isVisible());
         EXPECT_EQ(savedTempo(first), c.tempoInFirst);
         // Key +2 moves the note 0x3C to 0x3E.
         EXPECT_EQ(readAll(first).find("\x90\x3E") != std::string::npos, c.noteRaised);
@@ -279,7 +279,7 @@ TEST_F(FileCommandsTest, CancellingTheQuestionOpensNothingFromTheRecentFilesOrAS
     const std::string second = song("second.mid");
     open(second);
     open(first);
-    ASSERT_EQ(window_->MRU[1]->data().toString().toStdString(), second);
+    ASSERT_EQ(window_->ui().MRU[1]->data().toString().toStdString(), second);
     instance::InstanceListener listener(instance::kMainWindowClass, window_->handle());
     ASSERT_TRUE(listener.listening());
     struct Route {
@@ -292,7 +292,7 @@ TEST_F(FileCommandsTest, CancellingTheQuestionOpensNothingFromTheRecentFilesOrAS
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);
-        stepRight(window_->TempoSlider);
+        stepRight(window_->ui().TempoSlider);
         messages::ScriptedPresenter boxes({IDCANCEL});
         r.go();
         EXPECT_TRUE(waitFor([&] { return !boxes.texts().empty(); }));
@@ -320,7 +320,7 @@ TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheSongOpen) {
         SCOPED_TRACE(c.name);
         const std::string path = song(std::string(c.name) + ".mid");
         open(path);
-        stepRight(window_->TempoSlider);
+        stepRight(window_->ui().TempoSlider);
         c.spoil(path);
         messages::ScriptedPresenter boxes({IDYES});
         EXPECT_FALSE(window_->CloseSong());
@@ -382,7 +382,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
         open(path);
         ASSERT_TRUE(st().SongLoaded);
-        stepRight(window_->TempoSlider);
+        stepRight(window_->ui().TempoSlider);
         window_->Save1Click();
         const std::string saved = readAll(path);
         ASSERT_EQ(saved.size(), c.songLength + c.expectedTail.size());
@@ -408,7 +408,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheSongPartAndKeepsAPerformancesVoice) {
     const std::string link = file("link.mid");
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     open(link);
-    stepRight(window_->TempoSlider);
+    stepRight(window_->ui().TempoSlider);
     window_->Save1Click();
     EXPECT_EQ(savedTempo(real), 121);
     EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), real);
@@ -418,7 +418,7 @@ TEST_F(FileCommandsTest, ChangesDoNotCarryOverToTheNextSong) {
     const std::string first = song("first.mid");
     const std::string second = song("second.mid");
     open(first);
-    stepRight(window_->TempoSlider);
+    stepRight(window_->ui().TempoSlider);
     // Saved, but the reload finds no room for its working copy: no song is loaded afterwards.
     fs::setFreeSpaceOverride(10);
     messages::ScriptedPresenter boxes({IDCANCEL});
@@ -427,8 +427,8 @@ TEST_F(FileCommandsTest, ChangesDoNotCarryOverToTheNextSong) {
     resetProgramTermination();
     ASSERT_FALSE(st().SongLoaded);
     EXPECT_EQ(savedTempo(first), 121);
-    window_->TempoSlider->setEnabled(true);
-    stepRight(window_->TempoSlider);
+    window_->ui().TempoSlider->setEnabled(true);
+    stepRight(window_->ui().TempoSlider);
     const std::size_t asked = boxes.texts().size();
     open(second);
     ASSERT_TRUE(st().SongLoaded);
@@ -449,44 +449,45 @@ TEST_F(FileCommandsTest, SaveWithoutChangesWritesNothing) {
 TEST_F(FileCommandsTest, NewClosesTheSongAndHidesTheLyricsUnlessCancelled) {
     const std::string path = song("song.kar");
     open(path);
-    stepRight(window_->TempoSlider);
-    const QFont before = window_->LyricBox1->font();
+    stepRight(window_->ui().TempoSlider);
+    const QFont before = window_->ui().LyricBox1->font();
 
     boxes_.answerNext(IDCANCEL);
     window_->New1Click();
     EXPECT_TRUE(st().SongLoaded);
-    EXPECT_TRUE(window_->LyricPanel->isVisible());
-    EXPECT_EQ(window_->LyricBox1->font(), before);
-    EXPECT_TRUE(window_->Save1->isEnabled());
-    EXPECT_TRUE(window_->TempoSlider->isEnabled());
+    EXPECT_TRUE(window_->ui().LyricPanel->isVisible());
+    EXPECT_EQ(window_->ui().LyricBox1->font(), before);
+    EXPECT_TRUE(window_->ui().Save1->isEnabled());
+    EXPECT_TRUE(window_->ui().TempoSlider->isEnabled());
 
     boxes_.answerNext(IDNO);
     window_->New1Click();
     EXPECT_FALSE(st().SongLoaded);
     EXPECT_TRUE(st().SongPath.empty());
-    EXPECT_FALSE(window_->LyricPanel->isVisible()) << "the panel goes with its bar";
-    EXPECT_FALSE(window_->Save1->isEnabled());
-    EXPECT_FALSE(window_->SaveAs1->isEnabled());
-    EXPECT_FALSE(window_->PlayButton->ownEnabled());
-    EXPECT_FALSE(window_->Font1->isEnabled());
-    EXPECT_FALSE(window_->FontButton->ownEnabled());
-    for (QWidget* s : {window_->TempoSlider, window_->KeySlider, window_->MasterVolumeSlider})
+    EXPECT_FALSE(window_->ui().LyricPanel->isVisible()) << "the panel goes with its bar";
+    EXPECT_FALSE(window_->ui().Save1->isEnabled());
+    EXPECT_FALSE(window_->ui().SaveAs1->isEnabled());
+    EXPECT_FALSE(window_->ui().PlayButton->ownEnabled());
+    EXPECT_FALSE(window_->ui().Font1->isEnabled());
+    EXPECT_FALSE(window_->ui().FontButton->ownEnabled());
+    for (QWidget* s : {window_->ui().TempoSlider, window_->ui().KeySlider, window_->ui().MasterVolumeSlider})
         EXPECT_FALSE(s->isEnabled());
-    EXPECT_EQ(window_->LyricBox1->font().family(), "Times new Roman");
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 18);
-    EXPECT_FALSE(window_->LyricBox1->font().bold());
+    EXPECT_EQ(window_->ui().LyricBox1->font().family(), "Times new Roman");
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 18);
+    EXPECT_FALSE(window_->ui().LyricBox1->font().bold());
     EXPECT_EQ(window_->windowTitle(), "Lyrovia");
     EXPECT_EQ(savedTempo(path), 120);
 
     // The next song brings the panel back.
     open(path);
-    EXPECT_TRUE(window_->LyricPanel->isVisible());
-    EXPECT_TRUE(window_->LyricBox1->isVisible());
+    EXPECT_TRUE(window_->ui().LyricPanel->isVisible());
+    EXPECT_TRUE(window_->ui().LyricBox1->isVisible());
 }
 
 TEST_F(FileCommandsTest, TheSingersChangesMarkTheSong) {
     const std::string path = song("song.mid");
-    for (TCoolSliderH* slider : {window_->TempoSlider, window_->KeySlider, window_->MasterVolumeSlider}) {
+    for (TCoolSliderH* slider :
+         {window_->ui().TempoSlider, window_->ui().KeySlider, window_->ui().MasterVolumeSlider}) {
         open(path);
         ASSERT_FALSE(st().SongChanged);
         stepRight(slider);
@@ -497,7 +498,7 @@ TEST_F(FileCommandsTest, TheSingersChangesMarkTheSong) {
     // A song far slower than most opens at its own tempo, unchanged.
     open(song("slow.mid", 1200000));
     EXPECT_EQ(st().Tempo, 50);
-    EXPECT_EQ(window_->TempoSlider->position(), 50);
+    EXPECT_EQ(window_->ui().TempoSlider->position(), 50);
     EXPECT_FALSE(st().SongChanged);
 }
 
@@ -512,7 +513,7 @@ TEST_F(FileCommandsTest, OpeningReordersTheRecentFiles) {
     open(paths[4]);
     EXPECT_EQ(readRecentFiles(settingsIniPath()),
               (RecentFiles{paths[4], paths[5], paths[3], paths[2], paths[1]}));
-    EXPECT_EQ(window_->MRU[1]->text().toStdString(), "&2 " + paths[5]);
+    EXPECT_EQ(window_->ui().MRU[1]->text().toStdString(), "&2 " + paths[5]);
 }
 
 TEST_F(FileCommandsTest, TheRecentFilesNameEachFileOnceAndTellNamesApartByCase) {
@@ -536,7 +537,7 @@ TEST_F(FileCommandsTest, QuittingAsksAboutAChangedSongAsOpeningDoes) {
     const std::string before = readAll(path);
     const std::string question = "The file " + path + "  has changed. Do you want to save it ?";
     open(path);
-    stepRight(window_->KeySlider);
+    stepRight(window_->ui().KeySlider);
     ASSERT_TRUE(st().SongChanged);
 
     boxes_.answerNext(IDCANCEL);
@@ -571,11 +572,11 @@ TEST_F(FileCommandsTest, TheSingersLyricsLookHoldsAcrossSongs) {
     window_->PaintButtonClick();
 
     open(song("second.kar"));
-    EXPECT_EQ(window_->LyricBox1->font().family(), "Serif");
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 26);
-    EXPECT_TRUE(window_->LyricBox1->font().italic());
-    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(0, 0, 255));
-    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(Qt::black));
+    EXPECT_EQ(window_->ui().LyricBox1->font().family(), "Serif");
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 26);
+    EXPECT_TRUE(window_->ui().LyricBox1->font().italic());
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(0, 0, 255));
+    EXPECT_EQ(window_->ui().LyricBox1->backgroundColour(), QColor(Qt::black));
 
     EXPECT_TRUE(window_->close());
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "26");
@@ -592,17 +593,17 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     window_.reset();
     window_ = openWindow("");
     // The menu item works without a song; the button waits for one with lyrics.
-    EXPECT_TRUE(window_->Font1->isEnabled());
-    EXPECT_FALSE(window_->FontButton->ownEnabled());
-    EXPECT_TRUE(window_->BackgroundColor1->isEnabled());
-    EXPECT_TRUE(window_->PaintButton->ownEnabled());
+    EXPECT_TRUE(window_->ui().Font1->isEnabled());
+    EXPECT_FALSE(window_->ui().FontButton->ownEnabled());
+    EXPECT_TRUE(window_->ui().BackgroundColor1->isEnabled());
+    EXPECT_TRUE(window_->ui().PaintButton->ownEnabled());
 
     open(song("song.kar"));
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 20);
-    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(Qt::black)) << "grey lyrics turn black at load";
-    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(0, 255, 0));
-    EXPECT_TRUE(window_->Font1->isEnabled());
-    EXPECT_TRUE(window_->FontButton->ownEnabled());
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 20);
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(Qt::black)) << "grey lyrics turn black at load";
+    EXPECT_EQ(window_->ui().LyricBox1->backgroundColour(), QColor(0, 255, 0));
+    EXPECT_TRUE(window_->ui().Font1->isEnabled());
+    EXPECT_TRUE(window_->ui().FontButton->ownEnabled());
 
     QFont chosen("Serif", 30);
     chosen.setBold(true);
@@ -611,8 +612,8 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     ASSERT_EQ(prompts_.fontsShown.size(), 1u);
     EXPECT_EQ(prompts_.fontsShown[0].font.pointSize(), 20);
     EXPECT_EQ(prompts_.fontsShown[0].colour, QColor(Qt::black));
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30);
-    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(0, 0, 255));
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 30);
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(0, 0, 255));
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Style", ""), "1");
     EXPECT_EQ(ini::readString(ini, "FONT", "Font Name", ""), "Serif");
@@ -623,19 +624,19 @@ TEST_F(FileCommandsTest, TheLyricsLookComesFromTheIniAndGoesBack) {
     smaller.setItalic(true);
     prompts_.fontAnswers = {std::nullopt, LyricFontChoice{smaller, QColor(Qt::darkGreen)}};
     window_->Font1Click();
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 30) << "a cancelled dialog changes nothing";
-    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(0, 0, 255));
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 30) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(0, 0, 255));
     window_->Font1Click();
-    EXPECT_EQ(window_->LyricBox1->font().pointSize(), 12);
-    EXPECT_EQ(window_->LyricBox1->fontColour(), QColor(Qt::darkGreen));
+    EXPECT_EQ(window_->ui().LyricBox1->font().pointSize(), 12);
+    EXPECT_EQ(window_->ui().LyricBox1->fontColour(), QColor(Qt::darkGreen));
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "30");
 
     prompts_.colourAnswers = {QColor(10, 20, 30), std::nullopt};
     window_->PaintButtonClick();
-    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(10, 20, 30));
+    EXPECT_EQ(window_->ui().LyricBox1->backgroundColour(), QColor(10, 20, 30));
     EXPECT_EQ(ini::readInt(ini, "Background", "Background_color", 0), 30 << 16 | 20 << 8 | 10);
     window_->PaintButtonClick();
-    EXPECT_EQ(window_->LyricBox1->backgroundColour(), QColor(10, 20, 30));
+    EXPECT_EQ(window_->ui().LyricBox1->backgroundColour(), QColor(10, 20, 30));
 
     EXPECT_TRUE(window_->close());
     EXPECT_EQ(ini::readString(ini, "FONT", "Font_Size", ""), "12");
@@ -728,7 +729,7 @@ TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
         SCOPED_TRACE(c.question);
         if (!c.before.empty()) {
             open(c.before);
-            stepRight(window_->TempoSlider);
+            stepRight(window_->ui().TempoSlider);
         }
         messages::ScriptedPresenter boxes({c.answer, IDYES});
         {
@@ -744,7 +745,7 @@ TEST_F(FileCommandsTest, ASecondCopysFileWaitsForTheRunningCommand) {
         EXPECT_TRUE(waitFor([&] { return st().SongPath == handed; })) << "then the handed file opens";
         EXPECT_FALSE(window_->handOffWaiting());
         EXPECT_EQ(window_->windowTitle(), "Lyrovia - handed.kar");
-        EXPECT_EQ(window_->MRU[0]->data().toString().toStdString(), handed);
+        EXPECT_EQ(window_->ui().MRU[0]->data().toString().toStdString(), handed);
         ASSERT_EQ(boxes.shown().size(), 1u) << "the command asks once, and the handed file asks nothing";
         if (c.answer == IDYES) {
             EXPECT_EQ(boxes.shown()[0].flags, messages::MB_YESNO) << "a plain question, without an icon";
@@ -800,8 +801,8 @@ TEST_F(FileCommandsTest, AHandedFileOpensInTheFullScreenTheSingerChose) {
     testing::pause(100);
     EXPECT_TRUE(window_->isFullScreen());
     EXPECT_TRUE(st().FullScreen);
-    EXPECT_FALSE(window_->PlayerControls->isVisible());
-    EXPECT_FALSE(window_->File1->menuAction()->isVisible());
+    EXPECT_FALSE(window_->ui().PlayerControls->isVisible());
+    EXPECT_FALSE(window_->ui().File1->menuAction()->isVisible());
 }
 
 // A second copy started while this one shows its splash: the splash reads this clock while it is up.
@@ -843,7 +844,7 @@ TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
     ASSERT_TRUE(st().SongLoaded);
     EXPECT_EQ(st().MidiPartLength, songPart.size()) << "the voice chunk starts behind the file's own song";
     ASSERT_NE(st().LyricList, nullptr);
-    EXPECT_EQ(window_->FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
+    EXPECT_EQ(window_->ui().FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
     EXPECT_EQ(st().SongPath, path);
     EXPECT_EQ(st().WorkingMidiPath, st().SplitCopyPath) << "the song plays from the split copy";
     const std::string copy = readAll(st().WorkingMidiPath);
@@ -865,7 +866,7 @@ TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
     EXPECT_TRUE(st().WorkingMidiPath.empty());
     EXPECT_TRUE(st().SplitCopyPath.empty());
     EXPECT_EQ(window_->windowTitle(), "Lyrovia");
-    EXPECT_FALSE(window_->PlayButton->ownEnabled());
+    EXPECT_FALSE(window_->ui().PlayButton->ownEnabled());
 }
 
 TEST_F(FileCommandsTest, ARecentFileChecksTheTemporarySpaceFirst) {
@@ -886,13 +887,14 @@ TEST_F(FileCommandsTest, ARecentFileChecksTheTemporarySpaceFirst) {
 }
 
 TEST_F(FileCommandsTest, TheStateCheckOffersTheTempoWhileNoVoiceIsRecorded) {
-    EXPECT_FALSE(window_->TempoSlider->isEnabled()) << "no song at start";
-    EXPECT_TRUE(waitFor([&] { return window_->TempoSlider->isEnabled(); }, 2000));
+    EXPECT_FALSE(window_->ui().TempoSlider->isEnabled()) << "no song at start";
+    EXPECT_TRUE(waitFor([&] { return window_->ui().TempoSlider->isEnabled(); }, 2000));
     open(song("song.mid"));
     window_->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return st().Playing; }));
-    window_->TempoSlider->setEnabled(false);
-    EXPECT_TRUE(waitFor([&] { return window_->TempoSlider->isEnabled(); }, 2000)) << "also while playing";
+    window_->ui().TempoSlider->setEnabled(false);
+    EXPECT_TRUE(waitFor([&] { return window_->ui().TempoSlider->isEnabled(); }, 2000))
+        << "also while playing";
     window_->StopButtonClick();
 }
 

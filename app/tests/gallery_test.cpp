@@ -1,15 +1,15 @@
 // Renders every control and the lyrics panel into PNG files under <build>/gallery, to look at the
 // controls as a user sees them. The checks make sure each picture was really painted.
-#include "app/app_icon.h"
 #include "app/controls/balloon.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
 #include "app/controls/faders.h"
 #include "app/controls/led_controls.h"
+#include "app/controls/lyric_box.h"
 #include "app/controls/own_button.h"
 #include "app/controls/readouts.h"
 #include "app/controls/skin.h"
-#include "app/lyric_box.h"
+#include "app/services/app_icon.h"
 #include "app/tests/gui_test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // GUI tests need one QApplication for the whole run; they paint offscreen unless told otherwise.
-#include "app/program_entry.h"
-#include "app/program_folder.h"
+#include "app/services/program_entry.h"
+#include "app/services/program_folder.h"
 
 #include <QApplication>
 

@@ -17,20 +17,20 @@ class LayoutsTest : public testing::PlayerWindowTest {
 protected:
     // The size buttons and their menu items, which must agree.
     static std::array<bool, 3> sizeButtons(const TQuillon& w) {
-        const std::array<bool, 3> buttons{w.SmallButton->ownEnabled(), w.MediumButton->ownEnabled(),
-                                          w.LargeButton->ownEnabled()};
-        const std::array<bool, 3> items{w.NormalSize1->isEnabled(), w.Maximize1->isEnabled(),
-                                        w.FullScreen1->isEnabled()};
+        const std::array<bool, 3> buttons{w.ui().SmallButton->ownEnabled(), w.ui().MediumButton->ownEnabled(),
+                                          w.ui().LargeButton->ownEnabled()};
+        const std::array<bool, 3> items{w.ui().NormalSize1->isEnabled(), w.ui().Maximize1->isEnabled(),
+                                        w.ui().FullScreen1->isEnabled()};
         EXPECT_EQ(buttons, items);
         return buttons;
     }
     static bool menusShown(const TQuillon& w) {
-        const bool file = w.File1->menuAction()->isVisible();
-        EXPECT_EQ(w.Lyrics1->menuAction()->isVisible(), file);
-        EXPECT_EQ(w.Help->menuAction()->isVisible(), file);
+        const bool file = w.ui().File1->menuAction()->isVisible();
+        EXPECT_EQ(w.ui().Lyrics1->menuAction()->isVisible(), file);
+        EXPECT_EQ(w.ui().Help->menuAction()->isVisible(), file);
         // The menus that lead back out of full screen stay.
-        EXPECT_TRUE(w.View1->menuAction()->isVisible());
-        EXPECT_TRUE(w.PlayMenu->menuAction()->isVisible());
+        EXPECT_TRUE(w.ui().View1->menuAction()->isVisible());
+        EXPECT_TRUE(w.ui().PlayMenu->menuAction()->isVisible());
         return file;
     }
 };
@@ -38,14 +38,14 @@ protected:
 TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
     auto w = openWindow();
     // Empty, the strips' place takes no room; a strip in it shows it.
-    EXPECT_TRUE(w->Panel5->isHidden());
+    EXPECT_TRUE(w->ui().Panel5->isHidden());
     auto* strip = new QWidget;
-    w->Panel5->layout()->addWidget(strip);
-    EXPECT_TRUE(w->Panel5->isVisible());
+    w->ui().Panel5->layout()->addWidget(strip);
+    EXPECT_TRUE(w->ui().Panel5->isVisible());
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
-    EXPECT_EQ(w->SmallButton->toolTip(), "Normal Size");
-    EXPECT_EQ(w->MediumButton->toolTip(), "Maximize");
-    EXPECT_EQ(w->LargeButton->toolTip(), "Full Screen");
+    EXPECT_EQ(w->ui().SmallButton->toolTip(), "Normal Size");
+    EXPECT_EQ(w->ui().MediumButton->toolTip(), "Maximize");
+    EXPECT_EQ(w->ui().LargeButton->toolTip(), "Full Screen");
 
     enum Button { Small, Medium, Large };
     struct Step {
@@ -67,42 +67,42 @@ TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
         SCOPED_TRACE(::testing::Message()
                      << "click " << s.click << " into " << s.offered[0] << s.offered[1] << s.offered[2]);
         // Each layout lays the words out anew, from the top.
-        w->LyricBox1->setTickCount(2000);
-        TSimpleBmpButton* button[] = {w->SmallButton, w->MediumButton, w->LargeButton};
+        w->ui().LyricBox1->setTickCount(2000);
+        TSimpleBmpButton* button[] = {w->ui().SmallButton, w->ui().MediumButton, w->ui().LargeButton};
         const bool offered = button[s.click]->ownEnabled();
         testing::click(button[s.click]);
         EXPECT_TRUE(waitFor([&] { return w->isFullScreen() == s.fullScreen; }));
-        EXPECT_EQ(!w->PlayerControls->isHidden(), s.controls);
-        EXPECT_EQ(w->PlayerControls->isVisible(), s.controls);
-        EXPECT_EQ(!w->Panel5->isHidden(), s.strips);
+        EXPECT_EQ(!w->ui().PlayerControls->isHidden(), s.controls);
+        EXPECT_EQ(w->ui().PlayerControls->isVisible(), s.controls);
+        EXPECT_EQ(!w->ui().Panel5->isHidden(), s.strips);
         EXPECT_EQ(menusShown(*w), s.menus);
         EXPECT_EQ(w->state().FullScreen, s.fullScreen);
         EXPECT_EQ(sizeButtons(*w), s.offered);
-        EXPECT_TRUE(w->LyricBox1->isVisible());
-        EXPECT_EQ(w->LyricBox1->tickCount(), offered ? 0 : 2000);
+        EXPECT_TRUE(w->ui().LyricBox1->isVisible());
+        EXPECT_EQ(w->ui().LyricBox1->tickCount(), offered ? 0 : 2000);
         if (!s.fullScreen) {
-            EXPECT_EQ(w->state().NormalLyricsHeight, w->LyricPanel->height());
-            (s.strips ? normalHeight : maximizedHeight) = w->LyricPanel->height();
+            EXPECT_EQ(w->state().NormalLyricsHeight, w->ui().LyricPanel->height());
+            (s.strips ? normalHeight : maximizedHeight) = w->ui().LyricPanel->height();
         }
     }
     // Without the strips the lyrics take the column's whole height.
     EXPECT_GT(maximizedHeight, normalHeight);
     delete strip;
-    EXPECT_TRUE(w->Panel5->isHidden());
+    EXPECT_TRUE(w->ui().Panel5->isHidden());
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(LayoutsTest, TheMenuItemsChooseTheLayoutsToo) {
     auto w = openWindow();
-    EXPECT_EQ(w->NormalSize1->shortcut(), QKeySequence("Ctrl+F1"));
-    EXPECT_EQ(w->Maximize1->shortcut(), QKeySequence("Ctrl+F2"));
-    EXPECT_EQ(w->FullScreen1->shortcut(), QKeySequence("Ctrl+F3"));
-    w->FullScreen1->trigger();
+    EXPECT_EQ(w->ui().NormalSize1->shortcut(), QKeySequence("Ctrl+F1"));
+    EXPECT_EQ(w->ui().Maximize1->shortcut(), QKeySequence("Ctrl+F2"));
+    EXPECT_EQ(w->ui().FullScreen1->shortcut(), QKeySequence("Ctrl+F3"));
+    w->ui().FullScreen1->trigger();
     EXPECT_TRUE(w->state().FullScreen);
-    w->Maximize1->trigger();
+    w->ui().Maximize1->trigger();
     EXPECT_FALSE(w->state().FullScreen);
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{true, false, true}));
-    w->NormalSize1->trigger();
+    w->ui().NormalSize1->trigger();
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
 }
 
@@ -118,8 +118,8 @@ TEST_F(LayoutsTest, FullScreenAndBackRestoresTheBoundsAndTheMenus) {
     EXPECT_EQ(w->state().SavedBounds, bounds);
     ASSERT_TRUE(waitFor([&] { return w->geometry() == screen; }));
     // The lyrics fill the screen but for the bar above them.
-    EXPECT_TRUE(waitFor([&] { return w->LyricPanel->width() == w->centralWidget()->width(); }));
-    EXPECT_GT(w->LyricBox1->height(), w->centralWidget()->height() - 30);
+    EXPECT_TRUE(waitFor([&] { return w->ui().LyricPanel->width() == w->centralWidget()->width(); }));
+    EXPECT_GT(w->ui().LyricBox1->height(), w->centralWidget()->height() - 30);
     EXPECT_FALSE(menusShown(*w));
 
     w->SmallButtonClick();
@@ -127,7 +127,7 @@ TEST_F(LayoutsTest, FullScreenAndBackRestoresTheBoundsAndTheMenus) {
     EXPECT_FALSE(w->isFullScreen());
     EXPECT_TRUE(menusShown(*w));
     EXPECT_FALSE(w->state().FullScreen);
-    EXPECT_TRUE(w->PlayerControls->isVisible());
+    EXPECT_TRUE(w->ui().PlayerControls->isVisible());
 }
 
 // The two layouts a full screen can be left back to, with the size buttons each offers.
@@ -152,7 +152,7 @@ TEST_F(LayoutsTest, ASystemMaximizeEntersFullScreenAndTheRestorePutsTheButtonsBa
         ASSERT_TRUE(waitFor([&] { return w->state().FullScreen && w->isFullScreen(); }));
         EXPECT_TRUE(w->state().MaximizedBySystem);
         EXPECT_EQ(w->state().SavedBounds, bounds);
-        EXPECT_FALSE(w->PlayerControls->isVisible());
+        EXPECT_FALSE(w->ui().PlayerControls->isVisible());
         EXPECT_FALSE(menusShown(*w));
         EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{true, true, false}));
 
@@ -161,7 +161,7 @@ TEST_F(LayoutsTest, ASystemMaximizeEntersFullScreenAndTheRestorePutsTheButtonsBa
         EXPECT_FALSE(w->state().FullScreen);
         EXPECT_TRUE(waitFor([&] { return w->geometry() == bounds; }));
         EXPECT_TRUE(menusShown(*w));
-        EXPECT_TRUE(w->PlayerControls->isVisible());
+        EXPECT_TRUE(w->ui().PlayerControls->isVisible());
         EXPECT_EQ(sizeButtons(*w), c.before);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(LayoutsTest, AFullScreenTheWindowManagerEndsPutsBackTheLayoutFromBefore) 
         w->setWindowState(Qt::WindowNoState);
         EXPECT_TRUE(waitFor([&] { return !w->state().FullScreen; }));
         EXPECT_TRUE(menusShown(*w));
-        EXPECT_TRUE(w->PlayerControls->isVisible());
+        EXPECT_TRUE(w->ui().PlayerControls->isVisible());
         EXPECT_EQ(sizeButtons(*w), c.before);
     }
 }
@@ -230,32 +230,32 @@ TEST_F(LayoutsTest, EscapeLeavesTheSystemsFullScreenOnlyWhilePlaying) {
     EXPECT_FALSE(w->state().FullScreen);
     EXPECT_FALSE(w->state().MaximizedBySystem);
     EXPECT_TRUE(waitFor([&] { return !w->isFullScreen(); }));
-    EXPECT_TRUE(w->PlayerControls->isVisible());
+    EXPECT_TRUE(w->ui().PlayerControls->isVisible());
     EXPECT_TRUE(menusShown(*w));
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
-    EXPECT_TRUE(w->PlayButton->ownEnabled());
+    EXPECT_TRUE(w->ui().PlayButton->ownEnabled());
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(LayoutsTest, ANewWidthLaysTheWordsOutAgain) {
     auto w = openWindow();
     // Large enough for the demo's lines to wrap in the normal-size panel.
-    QFont big = w->LyricBox1->font();
+    QFont big = w->ui().LyricBox1->font();
     big.setPointSize(40);
-    w->LyricBox1->setFont(big);
+    w->ui().LyricBox1->setFont(big);
     w->resize(840, 460);
     ASSERT_TRUE(waitFor([&] { return w->width() == 840; }));
     pause(50);
-    const std::size_t narrow = w->LyricBox1->layout().lines().size();
+    const std::size_t narrow = w->ui().LyricBox1->layout().lines().size();
     w->LargeButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->isFullScreen(); }));
     pause(50);
     // Wider lines: fewer of them, each within the panel.
-    EXPECT_LT(w->LyricBox1->layout().lines().size(), narrow);
-    const QFontMetrics metrics(w->LyricBox1->font());
-    for (const auto& line : w->LyricBox1->layout().lines())
-        EXPECT_LE(metrics.horizontalAdvance(w->LyricBox1->displayText(line.text)),
-                  w->LyricBox1->width() - 12);
+    EXPECT_LT(w->ui().LyricBox1->layout().lines().size(), narrow);
+    const QFontMetrics metrics(w->ui().LyricBox1->font());
+    for (const auto& line : w->ui().LyricBox1->layout().lines())
+        EXPECT_LE(metrics.horizontalAdvance(w->ui().LyricBox1->displayText(line.text)),
+                  w->ui().LyricBox1->width() - 12);
 }
 
 TEST_F(LayoutsTest, MagnifyAndDemagnifyStepTheLyricsFontAndStopAtTheEnds) {
@@ -268,20 +268,20 @@ TEST_F(LayoutsTest, MagnifyAndDemagnifyStepTheLyricsFontAndStopAtTheEnds) {
     } cases[] = {{72, true, 72}, {8, false, 8}, {13, true, 16}, {13, false, 12}, {80, true, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.size << (c.up ? " magnified" : " demagnified"));
-        QFont f = w->LyricBox1->font();
+        QFont f = w->ui().LyricBox1->font();
         f.setPointSize(c.size);
-        w->LyricBox1->setFont(f);
-        w->LyricBox1->setTickCount(2000);
-        testing::click(c.up ? w->MagnifyButton : w->DemagnifyButton);
-        EXPECT_EQ(w->LyricBox1->font().pointSize(), c.expected);
+        w->ui().LyricBox1->setFont(f);
+        w->ui().LyricBox1->setTickCount(2000);
+        testing::click(c.up ? w->ui().MagnifyButton : w->ui().DemagnifyButton);
+        EXPECT_EQ(w->ui().LyricBox1->font().pointSize(), c.expected);
         // The words are laid out again for the new size.
-        EXPECT_EQ(w->LyricBox1->tickCount(), 0);
+        EXPECT_EQ(w->ui().LyricBox1->tickCount(), 0);
     }
     // Without a song the buttons are off and do nothing.
     w->CloseSong();
-    const int size = w->LyricBox1->font().pointSize();
-    testing::click(w->MagnifyButton);
-    EXPECT_EQ(w->LyricBox1->font().pointSize(), size);
+    const int size = w->ui().LyricBox1->font().pointSize();
+    testing::click(w->ui().MagnifyButton);
+    EXPECT_EQ(w->ui().LyricBox1->font().pointSize(), size);
 }
 
 TEST_F(LayoutsTest, AtItsMinimumSizeTheWindowStillHoldsEveryControl) {
@@ -301,7 +301,7 @@ TEST_F(LayoutsTest, AtItsMinimumSizeTheWindowStillHoldsEveryControl) {
             << child->metaObject()->className() << " " << child->objectName().toStdString();
         EXPECT_GE(child->width(), child->minimumSizeHint().width()) << child->metaObject()->className();
     }
-    EXPECT_GE(w->LyricBox1->width(), 433);
+    EXPECT_GE(w->ui().LyricBox1->width(), 433);
 }
 
 }  // namespace

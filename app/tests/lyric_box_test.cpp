@@ -1,4 +1,4 @@
-#include "app/lyric_box.h"
+#include "app/controls/lyric_box.h"
 #include "app/tests/gui_test_support.h"
 
 #include <QSignalSpy>

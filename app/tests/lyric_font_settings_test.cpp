@@ -1,6 +1,6 @@
 // The lyrics font and background as the INI file keeps them: style codes, colours, character sets, and
 // which stored values are applied.
-#include "app/lyric_font_settings.h"
+#include "app/services/lyric_font_settings.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tests/test_env.h"
 

@@ -1,7 +1,7 @@
 #include "app/controls/skin.h"
-#include "app/message_icons.h"
-#include "app/qt_message_box.h"
-#include "app/qt_message_sink.h"
+#include "app/services/message_icons.h"
+#include "app/services/qt_message_box.h"
+#include "app/services/qt_message_sink.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The player window end to end: start-up checks, opening songs, the transport on the real engine (virtual
 // audio device) with the lyrics following the song, the recent files and the hand-off from a second copy.
-#include "app/bar_readout.h"
-#include "app/engine_library.h"
-#include "app/lyric_font_steps.h"
-#include "app/program_entry.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
-#include "app/recent_files.h"
+#include "app/main_window/quillon.h"
 #include "app/services/busy_notice.h"
+#include "app/services/engine_library.h"
+#include "app/services/lyric_font_steps.h"
+#include "app/services/program_entry.h"
+#include "app/services/prompt_service.h"
+#include "app/services/recent_files.h"
+#include "app/session/bar_readout.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -82,7 +82,7 @@ TEST_F(PlayerTest, WithoutAnEngineInstancePlayReportsItAndLeavesTheSongStopped) 
     prompts_.fileAnswers.push_back(kDemo);
     w.Open1Click();
     ASSERT_TRUE(w.state().SongLoaded);
-    ASSERT_TRUE(w.PlayButton->ownEnabled());
+    ASSERT_TRUE(w.ui().PlayButton->ownEnabled());
     // The busy notice stays on top: the box must not open under it.
     std::optional<bool> noticeOverTheBox;
     messages::MessageBoxPresenter scripted =
@@ -97,9 +97,9 @@ TEST_F(PlayerTest, WithoutAnEngineInstancePlayReportsItAndLeavesTheSongStopped) 
     ASSERT_EQ(boxes_.texts().size(), 2u);
     EXPECT_EQ(boxes_.texts()[1], "Could not initialize playback.");
     EXPECT_FALSE(w.state().Playing);
-    EXPECT_TRUE(w.PlayButton->ownEnabled());
-    EXPECT_FALSE(w.StopButton->ownEnabled());
-    EXPECT_TRUE(w.Open1->isEnabled());
+    EXPECT_TRUE(w.ui().PlayButton->ownEnabled());
+    EXPECT_FALSE(w.ui().StopButton->ownEnabled());
+    EXPECT_TRUE(w.ui().Open1->isEnabled());
 }
 
 TEST_F(PlayerTest, OpenRefusesOtherTypesAndReportsMissingFiles) {
@@ -136,33 +136,33 @@ TEST_F(PlayerTest, OpenOffersAndOpensRiffMidiSongs) {
 
 TEST_F(PlayerTest, PlayMovesTheLyricsPauseHoldsThemAndStopResets) {
     auto w = openWindow(kDemo);
-    EXPECT_EQ(w->FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
+    EXPECT_EQ(w->ui().FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
     w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->LyricBox1->tickCount() > 0; }));
-    EXPECT_FALSE(w->PlayButton->ownEnabled());
-    EXPECT_TRUE(w->StopButton->ownEnabled());
-    EXPECT_FALSE(w->Open1->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().LyricBox1->tickCount() > 0; }));
+    EXPECT_FALSE(w->ui().PlayButton->ownEnabled());
+    EXPECT_TRUE(w->ui().StopButton->ownEnabled());
+    EXPECT_FALSE(w->ui().Open1->isEnabled());
     // Past the engine's own start notice, which a pause must not race.
     pause(300);
 
     w->PauseButtonClick();
     ASSERT_TRUE(waitFor([&] { return !w->state().Playing && w->state().Paused; }));
-    const int held = w->LyricBox1->tickCount();
+    const int held = w->ui().LyricBox1->tickCount();
     pause(300);
-    EXPECT_EQ(w->LyricBox1->tickCount(), held);
-    EXPECT_TRUE(w->PlayButton->ownEnabled());
+    EXPECT_EQ(w->ui().LyricBox1->tickCount(), held);
+    EXPECT_TRUE(w->ui().PlayButton->ownEnabled());
 
     w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->LyricBox1->tickCount() > held; }));
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().LyricBox1->tickCount() > held; }));
 
     w->StopButtonClick();
     EXPECT_FALSE(w->state().Playing);
-    EXPECT_EQ(w->LyricBox1->tickCount(), 0);
-    EXPECT_EQ(w->PlaybackProgress->position(), 0);
-    EXPECT_TRUE(w->PlayButton->ownEnabled());
-    EXPECT_FALSE(w->StopButton->ownEnabled());
-    EXPECT_FALSE(w->PauseButton->ownEnabled());
-    EXPECT_TRUE(w->Open1->isEnabled());
+    EXPECT_EQ(w->ui().LyricBox1->tickCount(), 0);
+    EXPECT_EQ(w->ui().PlaybackProgress->position(), 0);
+    EXPECT_TRUE(w->ui().PlayButton->ownEnabled());
+    EXPECT_FALSE(w->ui().StopButton->ownEnabled());
+    EXPECT_FALSE(w->ui().PauseButton->ownEnabled());
+    EXPECT_TRUE(w->ui().Open1->isEnabled());
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
@@ -171,7 +171,7 @@ TEST_F(PlayerTest, AHeldProgressKnobStaysPutAndItsReleaseSeeks) {
     w->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
     pause(300);
-    TCoolSliderH* slider = w->PlaybackProgress;
+    TCoolSliderH* slider = w->ui().PlaybackProgress;
     const QPoint middle(slider->width() / 2, slider->height() / 2);
     testing::mouse(slider, QEvent::MouseButtonPress, Qt::LeftButton, middle);
     const int held = slider->position();
@@ -181,7 +181,7 @@ TEST_F(PlayerTest, AHeldProgressKnobStaysPutAndItsReleaseSeeks) {
     testing::mouse(slider, QEvent::MouseButtonRelease, Qt::LeftButton, middle);
     // Half of a 42-bar song lies well past bar 15.
     const int division = w->state().SongDivision;
-    EXPECT_TRUE(waitFor([&] { return w->LyricBox1->tickCount() > 15 * 4 * division; }));
+    EXPECT_TRUE(waitFor([&] { return w->ui().LyricBox1->tickCount() > 15 * 4 * division; }));
     EXPECT_TRUE(waitFor([&] { return std::abs(slider->position() - held) <= 3; }));
     w->StopButtonClick();
 }
@@ -192,14 +192,14 @@ TEST_F(PlayerTest, TheEndOfTheSongPutsTheControlsBack) {
     w->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
     ASSERT_TRUE(waitFor([&] { return !w->state().Playing; }));
-    EXPECT_TRUE(w->PlayButton->ownEnabled());
-    EXPECT_TRUE(w->PlayMenuItem->isEnabled());
-    EXPECT_FALSE(w->StopButton->ownEnabled());
-    EXPECT_FALSE(w->RewindButton->ownEnabled());
-    EXPECT_TRUE(w->Open1->isEnabled());
-    EXPECT_TRUE(w->OpenButton->ownEnabled());
-    EXPECT_EQ(w->PlaybackProgress->position(), 0);
-    EXPECT_EQ(w->LyricBox1->tickCount(), 0);
+    EXPECT_TRUE(w->ui().PlayButton->ownEnabled());
+    EXPECT_TRUE(w->ui().PlayMenuItem->isEnabled());
+    EXPECT_FALSE(w->ui().StopButton->ownEnabled());
+    EXPECT_FALSE(w->ui().RewindButton->ownEnabled());
+    EXPECT_TRUE(w->ui().Open1->isEnabled());
+    EXPECT_TRUE(w->ui().OpenButton->ownEnabled());
+    EXPECT_EQ(w->ui().PlaybackProgress->position(), 0);
+    EXPECT_EQ(w->ui().LyricBox1->tickCount(), 0);
     // And it plays again.
     w->PlayButtonClick();
     EXPECT_TRUE(waitFor([&] { return w->state().Playing; }));
@@ -259,9 +259,9 @@ TEST_F(PlayerTest, OpenedFilesLeadTheRecentListAndReopenFromIt) {
     const RecentFiles stored = readRecentFiles(settingsIniPath());
     EXPECT_EQ(stored[0], shortSong);
     EXPECT_EQ(stored[1], kDemo);
-    EXPECT_TRUE(w->MRU[1]->isVisible());
-    EXPECT_FALSE(w->MRU[2]->isVisible());
-    EXPECT_EQ(w->MRU[1]->text().toStdString(), "&2 " + kDemo);
+    EXPECT_TRUE(w->ui().MRU[1]->isVisible());
+    EXPECT_FALSE(w->ui().MRU[2]->isVisible());
+    EXPECT_EQ(w->ui().MRU[1]->text().toStdString(), "&2 " + kDemo);
 
     w->MRU0Click(1);
     EXPECT_EQ(w->state().SongPath, kDemo);
@@ -293,7 +293,8 @@ TEST_F(PlayerTest, ScreenshotOfTheWindowPlayingTheDemo) {
     // Forward skips the four bars of introduction, so the picture shows a syllable being sung.
     w->FForwardButtonClick();
     const int division = w->state().SongDivision;
-    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->LyricBox1->tickCount() > 17 * division; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !w->state().Seeking && w->ui().LyricBox1->tickCount() > 17 * division; }));
     pause(500);
     const QImage shot = w->grab().toImage();
     EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window.png"));
@@ -333,7 +334,7 @@ TEST_F(PlayerTest, ASecondRewindOrForwardWhileTheFirstIsHandledIsIgnored) {
     w->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
     pause(300);
-    w->PlaybackProgress->setPosition(50);
+    w->ui().PlaybackProgress->setPosition(50);
     w->PlaybackProgressChange();
     ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
     pause(300);
@@ -346,23 +347,23 @@ TEST_F(PlayerTest, ASecondRewindOrForwardWhileTheFirstIsHandledIsIgnored) {
         // Only the outer call clicks again, so a missing guard shows as a count, not as endless recursion.
         if (++gRewinds == 1) {
             EXPECT_TRUE(gWindow->state().TransportBusy);
-            testing::click(gWindow->RewindButton);
-            testing::click(gWindow->FForwardButton);
+            testing::click(gWindow->ui().RewindButton);
+            testing::click(gWindow->ui().FForwardButton);
         }
         return gRealRewind(h, percent);
     };
     engine().zelFastForward = [](ZEL_HANDLE h, std::int32_t percent) {
-        if (++gForwards == 1) testing::click(gWindow->RewindButton);
+        if (++gForwards == 1) testing::click(gWindow->ui().RewindButton);
         return gRealForward(h, percent);
     };
-    testing::click(w->RewindButton);
+    testing::click(w->ui().RewindButton);
     EXPECT_TRUE(w->state().Seeking);
     EXPECT_EQ(gRewinds, 1);
     EXPECT_EQ(gForwards, 0);
     EXPECT_FALSE(w->state().TransportBusy);
     ASSERT_TRUE(waitFor([&] { return !w->state().Seeking; }));
     pause(300);
-    testing::click(w->FForwardButton);
+    testing::click(w->ui().FForwardButton);
     EXPECT_TRUE(w->state().Seeking);
     EXPECT_EQ(gRewinds, 1);
     EXPECT_EQ(gForwards, 1);
@@ -376,19 +377,19 @@ TEST_F(PlayerTest, ASecondRewindOrForwardWhileTheFirstIsHandledIsIgnored) {
 TEST_F(PlayerTest, ARefusedRewindOrForwardLeavesTheLyricsWhereTheSongIs) {
     auto w = openWindow(kDemo);
     w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->FForwardButton->ownEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().FForwardButton->ownEnabled(); }));
     // The lyrics stay where the test puts them: on the last line, as near the end of the song.
     w->ZELTimer.stop();
-    w->LyricBox1->setTickCount(1 << 30);
-    const int line = w->LyricBox1->layout().currentLine();
+    w->ui().LyricBox1->setTickCount(1 << 30);
+    const int line = w->ui().LyricBox1->layout().currentLine();
     ASSERT_GT(line, 0);
     gRealRewind = engine().zelRewind;
     gRealForward = engine().zelFastForward;
     engine().zelRewind = [](ZEL_HANDLE, std::int32_t) -> ZEL_RESULT { return ZEL_FAILED; };
     engine().zelFastForward = [](ZEL_HANDLE, std::int32_t) -> ZEL_RESULT { return ZEL_FAILED; };
-    for (TSimpleBmpButton* b : {w->RewindButton, w->FForwardButton}) {
+    for (TSimpleBmpButton* b : {w->ui().RewindButton, w->ui().FForwardButton}) {
         testing::click(b);
-        EXPECT_EQ(w->LyricBox1->layout().currentLine(), line);
+        EXPECT_EQ(w->ui().LyricBox1->layout().currentLine(), line);
         EXPECT_FALSE(w->state().Seeking);
         EXPECT_FALSE(w->state().TransportBusy);
     }
@@ -402,9 +403,9 @@ TEST_F(PlayerTest, TwoRewindsInARowEachGoBackATenthAndTheSliderNeverJumpsBack) {
     w->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
     pause(300);
-    w->PlaybackProgress->setPosition(60);
+    w->ui().PlaybackProgress->setPosition(60);
     w->PlaybackProgressChange();
-    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->PlaybackProgress->position() >= 60; }));
+    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->ui().PlaybackProgress->position() >= 60; }));
     pause(300);
 
     // Until its start notice an engine that is repositioning may still report where it was.
@@ -417,17 +418,19 @@ TEST_F(PlayerTest, TwoRewindsInARowEachGoBackATenthAndTheSliderNeverJumpsBack) {
     };
     for (int click = 1; click <= 2; ++click) {
         SCOPED_TRACE(click);
-        const int before = w->PlaybackProgress->position();
-        testing::click(w->RewindButton);
+        const int before = w->ui().PlaybackProgress->position();
+        testing::click(w->ui().RewindButton);
         EXPECT_TRUE(w->state().Seeking);
         int highest = before;
         ASSERT_TRUE(waitFor([&] {
-            highest = std::max(highest, w->PlaybackProgress->position());
+            highest = std::max(highest, w->ui().PlaybackProgress->position());
             return !w->state().Seeking;
         }));
         EXPECT_LE(highest, before);
-        EXPECT_TRUE(waitFor([&] { return std::abs(w->PlaybackProgress->position() - (before - 10)) <= 2; }))
-            << w->PlaybackProgress->position() << " after a rewind from " << before;
+        EXPECT_TRUE(waitFor([&] {
+            return std::abs(w->ui().PlaybackProgress->position() - (before - 10)) <= 2;
+        })) << w->ui().PlaybackProgress->position()
+            << " after a rewind from " << before;
         pause(300);
     }
     engine().zelGetProgress = gRealProgress;
@@ -444,16 +447,17 @@ TEST_F(PlayerTest, TheReadOutsFollowTheSongAndReturnToZeroWhenItStopsOrEnds) {
         ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->state().LastLyricTick > 0; }));
         const int division = w->state().SongDivision;
         const int tick = w->state().LastLyricTick;
-        EXPECT_EQ((w->BarBox->bar() * 4 + w->BarBox->beat()) * division + w->BarBox->tick(), tick);
+        EXPECT_EQ((w->ui().BarBox->bar() * 4 + w->ui().BarBox->beat()) * division + w->ui().BarBox->tick(),
+                  tick);
         if (song == kDemo) {
-            ASSERT_TRUE(waitFor([&] { return w->MidiTime->seconds() > 0; }));
+            ASSERT_TRUE(waitFor([&] { return w->ui().MidiTime->seconds() > 0; }));
             pause(300);
             w->StopButtonClick();
         } else {
             ASSERT_TRUE(waitFor([&] { return !w->state().Playing; }));
         }
-        EXPECT_EQ(w->MidiTime->minutes() * 60 + w->MidiTime->seconds(), 0);
-        EXPECT_EQ((std::array{w->BarBox->bar(), w->BarBox->beat(), w->BarBox->tick()}),
+        EXPECT_EQ(w->ui().MidiTime->minutes() * 60 + w->ui().MidiTime->seconds(), 0);
+        EXPECT_EQ((std::array{w->ui().BarBox->bar(), w->ui().BarBox->beat(), w->ui().BarBox->tick()}),
                   (std::array{0, 0, 0}));
     }
 }

@@ -2,9 +2,9 @@
 // and scripted dialogs and message boxes.
 #pragma once
 
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/messages/message_box.h"
 #include "platform/tests/support/scripted_presenter.h"

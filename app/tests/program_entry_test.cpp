@@ -1,12 +1,12 @@
 // The program's entry before any window: the sound device check, the music runtime's version question,
 // and a second copy started without a file.
-#include "app/engine_library.h"
-#include "app/program_entry.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/program_entry.h"
+#include "app/services/prompt_service.h"
+#include "app/services/web_pages.h"
 #include "app/tests/player_window_fixture.h"
 #include "app/tests/support/scripted_prompts.h"
-#include "app/web_pages.h"
 #include "platform/audio/device_service.h"
 #include "platform/audio/virtual_backend.h"
 #include "platform/instance/single_instance.h"

@@ -1,18 +1,18 @@
 // The services the windows share: the temporary folder and its free-space check, temporary files, the
 // capture effect's registration, string-table errors, the busy notice, the About window and the splash
 // hold.
-#include "app/about_box.h"
 #include "app/controls/skin.h"
-#include "app/program_folder.h"
-#include "app/prompt_service.h"
+#include "app/dialogs/about_box.h"
 #include "app/services/busy_notice.h"
 #include "app/services/capture_registration.h"
+#include "app/services/program_folder.h"
+#include "app/services/prompt_service.h"
+#include "app/services/splash_hold.h"
 #include "app/services/string_errors.h"
+#include "app/services/temp_files.h"
 #include "app/services/temp_folder.h"
 #include "app/services/temp_space.h"
 #include "app/services/termination.h"
-#include "app/splash_hold.h"
-#include "app/temp_files.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/fs/fs.h"

@@ -1,7 +1,7 @@
 // The program told to stop from outside (a desktop logging out, kill) while a changed song plays: it
 // ends as Quit does without asking anything, keeps the song as a recovery copy, and the next start
 // says where the copy is, or that it could not be kept.
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/fs/fs.h"
@@ -57,8 +57,8 @@ TEST_F(SignalEndingTest, AChangedSongIsKeptAsARecoveryCopyThatTheNextStartReport
         if (c.folderBlocked) std::ofstream(recoveryFolder().substr(0, recoveryFolder().size() - 1)) << "x";
 
         auto w = openWindow(original);
-        testing::key(w->KeySlider, QEvent::KeyPress, Qt::Key_Right);
-        testing::key(w->KeySlider, QEvent::KeyRelease, Qt::Key_Right);
+        testing::key(w->ui().KeySlider, QEvent::KeyPress, Qt::Key_Right);
+        testing::key(w->ui().KeySlider, QEvent::KeyRelease, Qt::Key_Right);
         ASSERT_TRUE(w->state().SongChanged);
         const int shift = w->state().KeyShift;
         ASSERT_NE(shift, 0);

@@ -1,11 +1,11 @@
 // The song controls on the real engine (virtual audio): the tempo a song opens and is saved with, the
 // master volume while a song plays, the hint label across songs, the instruments handed to the engine
 // on a second Play, and Play without a sound output.
-#include "app/channel_levels.h"
-#include "app/channel_tracks.h"
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/session/channel_levels.h"
+#include "app/session/channel_tracks.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/messages/message_box.h"
 #include "platform/music/output.h"
@@ -96,18 +96,18 @@ TEST_F(SongControlsTest, EverySongOpensAndPlaysAtItsOwnSpeed) {
         ASSERT_TRUE(w->state().SongLoaded);
         EXPECT_EQ(w->state().FileTempo, bpm);
         EXPECT_EQ(w->state().Tempo, bpm);
-        EXPECT_EQ(w->TempoSlider->position(), bpm);
-        EXPECT_LE(w->TempoSlider->min(), bpm / 2 + 1);
-        EXPECT_GE(w->TempoSlider->max(), bpm * 2);
+        EXPECT_EQ(w->ui().TempoSlider->position(), bpm);
+        EXPECT_LE(w->ui().TempoSlider->min(), bpm / 2 + 1);
+        EXPECT_GE(w->ui().TempoSlider->max(), bpm * 2);
         EXPECT_FALSE(w->state().SongChanged);
 
         w->PlayButtonClick();
-        ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->StopButton->ownEnabled(); }));
+        ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().StopButton->ownEnabled(); }));
         double factor = 0;
         ASSERT_EQ(engine().zelGetTempo(w->state().EngineHandle, &factor), ZEL_OK);
         EXPECT_DOUBLE_EQ(factor, 1.0);
         // A step faster scales the song's whole tempo map by that much.
-        drag(w->TempoSlider, bpm + 1);
+        drag(w->ui().TempoSlider, bpm + 1);
         ASSERT_EQ(engine().zelGetTempo(w->state().EngineHandle, &factor), ZEL_OK);
         EXPECT_NEAR(factor, double(bpm + 1) / bpm, 1e-6);
         w->StopButtonClick();
@@ -121,7 +121,7 @@ TEST_F(SongControlsTest, ASongSavedAtANewTempoPlaysAsItWasHeard) {
     const std::vector<TempoAt> tempos{{0, 600000}, {192, 714286}};
     const std::string original = writeSong(songs, "hymn.mid", tempos);
     auto w = openWindow(original);
-    drag(w->TempoSlider, 150);
+    drag(w->ui().TempoSlider, 150);
     EXPECT_TRUE(w->state().SongChanged);
     const std::string saved = (songs.path() + "/faster.MID").toStdString();
     prompts_.saveAnswers.push_back({saved, 1});
@@ -130,7 +130,7 @@ TEST_F(SongControlsTest, ASongSavedAtANewTempoPlaysAsItWasHeard) {
     // Reopened as saved: the new tempo is the song's own, and its slowing down is kept in proportion.
     ASSERT_EQ(w->state().SongPath, saved);
     EXPECT_EQ(w->state().FileTempo, 150);
-    EXPECT_EQ(w->TempoSlider->position(), 150);
+    EXPECT_EQ(w->ui().TempoSlider->position(), 150);
     EXPECT_FALSE(w->state().SongChanged);
     EXPECT_EQ(song::ReadTempoMap(saved), (song::TempoMap{{0, 400000}, {192, 476191}}));
 
@@ -153,14 +153,14 @@ decltype(&::zelSetVolume) gRealSetVolume = nullptr;
 TEST_F(SongControlsTest, TheMasterVolumeActsAtOnceWhileASongPlays) {
     auto w = openWindow(testing::kDemoSong);
     w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->StopButton->ownEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().StopButton->ownEnabled(); }));
     gVolumeCalls.clear();
     gRealSetVolume = engine().zelSetVolume;
     engine().zelSetVolume = [](ZEL_HANDLE h, const std::int16_t* volumes) {
         gVolumeCalls.emplace_back(volumes, volumes + ZEL_MAX_TRACKS);
         return gRealSetVolume(h, volumes);
     };
-    drag(w->MasterVolumeSlider, 75);
+    drag(w->ui().MasterVolumeSlider, 75);
     engine().zelSetVolume = gRealSetVolume;
     ASSERT_EQ(gVolumeCalls.size(), 1u);
     // M at 75 is -32: every channel at 60 - 32.
@@ -204,20 +204,20 @@ TEST_F(SongControlsTest, TheHintShowsTheValuesOfTheSongNowOpen) {
     const std::string first = writeSong(songs, "first.mid", {{0, microsFor(100)}});
     const std::string second = writeSong(songs, "second.mid", {{0, microsFor(250)}});
     auto w = openWindow(first);
-    drag(w->KeySlider, -127);
-    EXPECT_EQ(w->HintLabel->text(), "Key: -10:07");
+    drag(w->ui().KeySlider, -127);
+    EXPECT_EQ(w->ui().HintLabel->text(), "Key: -10:07");
     boxes_.answerNext(messages::IDNO);
     prompts_.fileAnswers.push_back(second);
     w->Open1Click();
     ASSERT_EQ(w->state().SongPath, second);
-    EXPECT_EQ(w->HintLabel->text(), "Key:  00:00");
+    EXPECT_EQ(w->ui().HintLabel->text(), "Key:  00:00");
 
-    drag(w->TempoSlider, 300);
-    EXPECT_EQ(w->HintLabel->text(), "Tempo: 300");
+    drag(w->ui().TempoSlider, 300);
+    EXPECT_EQ(w->ui().HintLabel->text(), "Tempo: 300");
     boxes_.answerNext(messages::IDNO);
     prompts_.fileAnswers.push_back(first);
     w->Open1Click();
-    EXPECT_EQ(w->HintLabel->text(), "Tempo: 100");
+    EXPECT_EQ(w->ui().HintLabel->text(), "Tempo: 100");
 }
 
 TEST(ChannelTracks, TheInstrumentsGoToTheChannelEachTrackPlays) {
@@ -256,7 +256,7 @@ TEST_F(SongControlsTest, EveryChannelKeepsItsProgramOnTheSecondPlay) {
     };
     for (int play = 0; play < 2; ++play) {
         w->PlayButtonClick();
-        ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->StopButton->ownEnabled(); }));
+        ASSERT_TRUE(waitFor([&] { return w->state().Playing && w->ui().StopButton->ownEnabled(); }));
         w->StopButtonClick();
     }
     engine().zelPlay = gRealPlay;
@@ -286,9 +286,9 @@ TEST_F(SongControlsTest, WithoutASoundOutputPlayShowsOneBox) {
     w->PlayButtonClick();
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{noSound, noSound}));
     EXPECT_FALSE(w->state().Playing);
-    EXPECT_TRUE(w->PlayButton->ownEnabled());
-    EXPECT_FALSE(w->StopButton->ownEnabled());
-    EXPECT_TRUE(w->Open1->isEnabled());
+    EXPECT_TRUE(w->ui().PlayButton->ownEnabled());
+    EXPECT_FALSE(w->ui().StopButton->ownEnabled());
+    EXPECT_TRUE(w->ui().Open1->isEnabled());
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 // The main window's start-up and shutdown on the real engine (virtual audio, virtual mixer card): the
 // splash, the capture effect's registration, the settings read at creation and first show and written at
 // close, the recording source put back at exit, the busy notice of the first Play and the About command.
-#include "app/engine_library.h"
-#include "app/program_entry.h"
-#include "app/program_folder.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
-#include "app/recent_files.h"
-#include "app/saved_devices.h"
+#include "app/main_window/quillon.h"
 #include "app/services/busy_notice.h"
+#include "app/services/engine_library.h"
+#include "app/services/program_entry.h"
+#include "app/services/program_folder.h"
+#include "app/services/prompt_service.h"
+#include "app/services/recent_files.h"
+#include "app/services/saved_devices.h"
+#include "app/services/splash_hold.h"
 #include "app/services/termination.h"
-#include "app/splash_hold.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/audio/device_service.h"
 #include "platform/fs/fs.h"
@@ -193,7 +193,8 @@ TEST_F(StartupTest, CreationReadsTheSavedRecordingSettings) {
         EXPECT_EQ(st.SoftwareMode, c.softwareMode) << what;
         EXPECT_EQ(st.MonitorOn, c.monitorOn) << what;
         EXPECT_EQ(st.NonEnglishText, c.nonEnglishText) << what;
-        EXPECT_EQ(w.MonitorMenuItem->text(), c.monitorOn ? "Turn OFF Monitor" : "Turn ON Monitor") << what;
+        EXPECT_EQ(w.ui().MonitorMenuItem->text(), c.monitorOn ? "Turn OFF Monitor" : "Turn ON Monitor")
+            << what;
     }
 }
 
@@ -348,7 +349,7 @@ TEST_F(StartupTest, ACommandLineSongOnAFullTempFolderEndsTheProgramWithoutMoreBo
 
 TEST_F(StartupTest, AboutShowsTheAboutWindowModally) {
     TQuillon w;
-    ASSERT_TRUE(w.AboutQuillon1->isEnabled());
+    ASSERT_TRUE(w.ui().AboutQuillon1->isEnabled());
     QString caption;
     bool picture = false;
     QTimer::singleShot(0, [&] {
@@ -359,7 +360,7 @@ TEST_F(StartupTest, AboutShowsTheAboutWindowModally) {
             about->Picture->isVisible() && about->OKButton->isVisible() && about->WebButton->isVisible();
         about->OKButton->click();
     });
-    w.AboutQuillon1->trigger();
+    w.ui().AboutQuillon1->trigger();
     EXPECT_EQ(caption, "About Lyrovia");
     EXPECT_TRUE(picture);
 }

@@ -1,10 +1,10 @@
 // The main window's wiring outside the player: the Internet menu, the wave library's device messages
 // and the timer that keeps Play in step with the song's file.
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/services/web_pages.h"
 #include "app/tests/player_window_fixture.h"
-#include "app/web_pages.h"
 #include "platform/audio/virtual_backend.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
@@ -30,16 +30,16 @@ using WiringTest = testing::PlayerWindowTest;
 
 TEST_F(WiringTest, EachInternetItemOpensTheAddressItsSettingHolds) {
     auto w = openWindow("");
-    ASSERT_EQ(w->InternetMenu->title(), "&Internet");
-    ASSERT_EQ(w->InternetMenu->actions().size(), qsizetype(kInternetItems.size()));
+    ASSERT_EQ(w->ui().InternetMenu->title(), "&Internet");
+    ASSERT_EQ(w->ui().InternetMenu->actions().size(), qsizetype(kInternetItems.size()));
     std::set<std::string> defaults;
-    for (QAction* item : w->InternetItems) {
+    for (QAction* item : w->ui().InternetItems) {
         ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
         item->trigger();
     }
     ASSERT_EQ(prompts_.webPages.size(), kInternetItems.size());
     for (std::size_t i = 0; i < kInternetItems.size(); ++i) {
-        EXPECT_EQ(w->InternetItems[i]->text().toStdString(), kInternetItems[i].caption);
+        EXPECT_EQ(w->ui().InternetItems[i]->text().toStdString(), kInternetItems[i].caption);
         EXPECT_EQ(prompts_.webPages[i].rfind("https://lyrovia.example.org/", 0), 0u) << prompts_.webPages[i];
         defaults.insert(prompts_.webPages[i]);
     }
@@ -51,7 +51,7 @@ TEST_F(WiringTest, EachInternetItemOpensTheAddressItsSettingHolds) {
         registry::setString(registry::Root::CurrentUser, kSettingsKey, entry.page.value,
                             std::string("https://songs.example.net/") + entry.page.value);
     registry::setString(registry::Root::CurrentUser, kSettingsKey, kInternetItems[0].page.value, "");
-    for (QAction* item : w->InternetItems)
+    for (QAction* item : w->ui().InternetItems)
         item->trigger();
     ASSERT_EQ(prompts_.webPages.size(), kInternetItems.size());
     EXPECT_EQ(prompts_.webPages[0], kInternetItems[0].page.fallback);
@@ -144,10 +144,10 @@ TEST_F(WiringTest, WithoutAnEngineThePlayButtonStillFollowsTheSongsFile) {
     prompts_.fileAnswers.push_back(kDemoSong);
     w.Open1Click();
     ASSERT_TRUE(w.state().SongLoaded);
-    ASSERT_TRUE(w.PlayButton->ownEnabled());
+    ASSERT_TRUE(w.ui().PlayButton->ownEnabled());
     // The working copy vanishes (a cleaned temporary folder): Play turns off by itself.
     ASSERT_TRUE(fs::removeFile(w.state().WorkingMidiPath));
-    EXPECT_TRUE(waitFor([&] { return !w.PlayButton->ownEnabled(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !w.ui().PlayButton->ownEnabled(); }, 3000));
 }
 
 }  // namespace

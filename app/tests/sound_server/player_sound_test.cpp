@@ -1,8 +1,8 @@
 // The player as a singer uses it: the demo song opened in the window, played through SDL to a real
 // sound server, with the lyrics following. The song is read back from the server's null sink.
-#include "app/engine_library.h"
-#include "app/prompt_service.h"
-#include "app/quillon.h"
+#include "app/main_window/quillon.h"
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/audio/tests/pulse/sdl_server_test.h"
 #include "platform/messages/message_box.h"
@@ -75,13 +75,13 @@ TEST_F(PlayerOnSoundServer, TheDemoSongSoundsWithItsSyllablesFollowing) {
         window.PlayButtonClick();
         ASSERT_TRUE(waitFor([&] { return window.state().Playing; }, 10000)) << "the song never started";
         // The demo sings from its fifth bar (about 11 s in): a syllable must light up and the panel move on.
-        EXPECT_TRUE(waitFor([&] { return window.LyricBox1->layout().highlight().has_value(); }, 20000))
+        EXPECT_TRUE(waitFor([&] { return window.ui().LyricBox1->layout().highlight().has_value(); }, 20000))
             << "no syllable was highlighted";
-        const int firstSyllable = window.LyricBox1->layout().currentSyllable();
-        const int firstLine = window.LyricBox1->layout().currentLine();
+        const int firstSyllable = window.ui().LyricBox1->layout().currentSyllable();
+        const int firstLine = window.ui().LyricBox1->layout().currentLine();
         EXPECT_TRUE(waitFor(
             [&] {
-                const auto& l = window.LyricBox1->layout();
+                const auto& l = window.ui().LyricBox1->layout();
                 return l.currentLine() != firstLine || l.currentSyllable() != firstSyllable;
             },
             8000))

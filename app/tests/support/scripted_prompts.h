@@ -1,7 +1,7 @@
 // Prompts for tests: answers dialogs from queues and records what they were opened with.
 #pragma once
 
-#include "app/prompt_service.h"
+#include "app/services/prompt_service.h"
 
 #include <deque>
 #include <optional>

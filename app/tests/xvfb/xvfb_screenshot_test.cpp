@@ -76,8 +76,8 @@ TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
     pause(300);
     // Forward skips the introduction, so the picture shows a syllable being sung.
     w->FForwardButtonClick();
-    ASSERT_TRUE(waitFor([&] { return !w->state().Seeking && w->LyricBox1->layout().highlight().has_value(); },
-                        15000));
+    ASSERT_TRUE(waitFor(
+        [&] { return !w->state().Seeking && w->ui().LyricBox1->layout().highlight().has_value(); }, 15000));
     pause(300);
 
     const QPixmap shot = w->screen()->grabWindow(w->winId());
@@ -85,9 +85,9 @@ TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
     const QImage image = shot.toImage();
     EXPECT_TRUE(image.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window-xvfb.png"));
     // The X server's picture holds the sung syllable in red on the lyrics' light background.
-    const QRect lyrics(w->LyricBox1->mapTo(w.get(), QPoint(0, 0)), w->LyricBox1->size());
-    EXPECT_GT(testing::countPixels(image, w->LyricBox1->sungColour(), 40, lyrics), 20);
-    EXPECT_GT(testing::countPixels(image, w->LyricBox1->backgroundColour(), 8, lyrics),
+    const QRect lyrics(w->ui().LyricBox1->mapTo(w.get(), QPoint(0, 0)), w->ui().LyricBox1->size());
+    EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->sungColour(), 40, lyrics), 20);
+    EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->backgroundColour(), 8, lyrics),
               lyrics.width() * lyrics.height() / 2);
     w->StopButtonClick();
 }

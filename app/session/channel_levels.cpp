@@ -1,0 +1,26 @@
+#include "app/session/channel_levels.h"
+
+#include <algorithm>
+
+namespace lyrovia::gui {
+
+namespace {
+constexpr int kSilent = -128;
+}
+
+std::int16_t MapVolume(int level) { return static_cast<std::int16_t>(std::clamp(level + 60, 0, 100)); }
+
+ChannelVolumes masterRuleVolumes(int masterVolume, const ChannelSettingsTable& settings) {
+    const int m = masterTerm(masterVolume);
+    const bool anySolo =
+        std::any_of(settings.begin(), settings.end(), [](const ChannelSetting& c) { return c.Solo; });
+    ChannelVolumes volumes{};
+    for (std::size_t j = 0; j < settings.size(); ++j) {
+        const ChannelSetting& c = settings[j];
+        const bool heard = anySolo ? c.Solo != 0 : c.Mute == 0;
+        volumes[j] = MapVolume(heard ? m + c.VolumeOffset : kSilent);
+    }
+    return volumes;
+}
+
+}  // namespace lyrovia::gui
