@@ -266,6 +266,17 @@ struct RefusalCase {
     std::string expectedStart;  // the message, to which the path is appended where the reader does so
 };
 
+// What a run left in a temporary folder: anything but the lock through which our processes keep each other's
+// temporary files from a clean-up (an empty file that stays on purpose).
+std::vector<std::string> leftBehind(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".lyrovia-temp-", 0) != 0) names.push_back(name);
+    }
+    return names;
+}
+
 TEST(InspectorRefusals, UnreadableFilesExitNonZeroWithTheMessageAndLeaveNothingBehind) {
     TempDir dir;
     TempDir scratch;  // the inspector's temporary folder: must be empty again after every run
@@ -299,7 +310,7 @@ TEST(InspectorRefusals, UnreadableFilesExitNonZeroWithTheMessageAndLeaveNothingB
         RunResult text = runProgram({kInspect, path});
         EXPECT_NE(text.exitCode, 0);
         EXPECT_FALSE(text.err.empty());
-        EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+        EXPECT_EQ(leftBehind(scratch.path()), std::vector<std::string>{});
     }
 }
 
@@ -308,12 +319,12 @@ TEST(InspectorWorkingCopy, TemporaryFileIsRemovedAndKeptOnlyWhereAsked) {
     const std::string song = kSamples + std::string("twinkle_twinkle.kar");
     RunResult run = runProgram({kInspect, song}, {"TMPDIR=" + scratch.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+    EXPECT_EQ(leftBehind(scratch.path()), std::vector<std::string>{});
 
     const std::string kept = dir.file("kept.mid");
     run = runProgram({kInspect, "--working-copy", kept, song}, {"TMPDIR=" + scratch.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+    EXPECT_EQ(leftBehind(scratch.path()), std::vector<std::string>{});
     EXPECT_EQ(readFile(kept).substr(0, 4), "MThd");
 
     // Keeping the working copy over the song itself would lose the song.
