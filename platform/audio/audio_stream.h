@@ -68,7 +68,8 @@ public:
 // streams by index or -1 (the preferred device), returning nullptr when the device cannot be opened in
 // that format; calls a stream's callback only between start() and stop(), and not at all once stop() has
 // returned; feeds silence itself while a stream is stopped; reports a stream whose device went away as
-// lost.
+// lost, and goes on calling a lost stream while it is started (an output's audio goes nowhere, an input
+// gets silence), so that its user notices the loss on its own audio thread.
 class Backend {
 public:
     virtual ~Backend() = default;

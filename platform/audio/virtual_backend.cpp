@@ -223,8 +223,9 @@ void VirtualBackend::clearOutputs() {
 // Runs every started stream for `seconds`. Called with mutex_ held.
 void VirtualBackend::tick(double seconds) {
     for (Stream* s : streams_) {
-        // A lost input captures nothing more; a lost output goes on being called, as a real one is.
-        if (!s->started.load() || (s->lost.load() && !s->output)) continue;
+        // A lost stream goes on being called, as SDL's are: an output's audio goes nowhere, an input
+        // hears silence.
+        if (!s->started.load()) continue;
         s->owedFrames += seconds * s->format.sampleRate;
         const auto frames = std::size_t(std::floor(s->owedFrames + 1e-9));
         if (frames == 0) continue;
@@ -242,7 +243,7 @@ void VirtualBackend::tick(double seconds) {
                 }
             } else {
                 std::uint8_t* block = s->scratch.data();
-                if (s->inputPos < s->input.size()) {
+                if (s->inputPos < s->input.size() && !s->lost.load()) {
                     const std::size_t n = std::min(bytes, s->input.size() - s->inputPos);
                     std::memcpy(block, s->input.data() + s->inputPos, n);
                     std::memset(block + n, s->format.bitsPerSample == 8 ? 0x80 : 0, bytes - n);

@@ -48,8 +48,8 @@ public:
                     int preferredOutput = 0, int preferredInput = 0);
     void setFormatFilter(FormatFilter filter);       // empty: every format is taken
     void setOpenFailure(bool outputs, bool inputs);  // devices that exist but cannot be opened (busy)
-    // The devices of every open stream go away (unplugged): the streams report lost; outputs are still
-    // called but keep nothing more, inputs capture nothing more. Streams opened later work.
+    // The devices of every open stream go away (unplugged): the streams report lost and are still called;
+    // outputs keep nothing more, inputs hear silence. Streams opened later work.
     void loseOpenDevices();
     void setInputFile(const std::string& path);
     void setManualClock(bool manual);

@@ -41,6 +41,12 @@ WaveIn::~WaveIn() {
 }
 
 void WaveIn::push(const std::uint8_t* in, std::size_t bytes) {
+    if (stream_->lost()) {
+        // What comes now is not the microphone (the backend may feed silence): keep nothing of it, and
+        // hand back what was captured before the loss.
+        returnQueued();
+        return;
+    }
     std::size_t pos = 0;
     while (pos < bytes) {
         if (!current_ && !queue_.pop(current_)) break;
@@ -79,6 +85,7 @@ MmResult WaveIn::addBuffer(WaveHeader* h) {
     if (!(f & WHDR_PREPARED)) return MmResult::Unprepared;
     if (f & WHDR_INQUEUE) return MmResult::StillPlaying;
     if (h->bufferLength == 0) return MmResult::InvalidParam;  // would come back at once, forever
+    if (lost()) return MmResult::NoDriver;
     if (queued_.load() >= kMaxQueuedBuffers) return MmResult::NoMem;
     h->bytesRecorded = 0;
     h->flags.store((f & ~std::uint32_t(WHDR_DONE)) | WHDR_INQUEUE);
@@ -101,6 +108,15 @@ void WaveIn::returnCurrent() {
     notifier_->finished(h);
 }
 
+void WaveIn::returnQueued() {
+    returnCurrent();
+    WaveHeader* h = nullptr;
+    while (queue_.pop(h)) {
+        queued_.fetch_sub(1, std::memory_order_release);
+        notifier_->finished(h);
+    }
+}
+
 MmResult WaveIn::stop() {
     if (closed_) return MmResult::InvalidHandle;
     stream_->stop();
@@ -112,12 +128,7 @@ MmResult WaveIn::reset() {
     if (closed_) return MmResult::InvalidHandle;
     // With the stream stopped the audio thread is out of push(), so this thread may act as both ends.
     stream_->stop();
-    returnCurrent();
-    WaveHeader* h = nullptr;
-    while (queue_.pop(h)) {
-        queued_.fetch_sub(1);
-        notifier_->finished(h);
-    }
+    returnQueued();
     captured_.store(0);
     return MmResult::NoError;
 }

@@ -20,6 +20,7 @@ enum class MmResult : std::uint32_t {
     Error = 1,
     BadDeviceId = 2,
     InvalidHandle = 5,
+    NoDriver = 6,  // the device went away
     NoMem = 7,
     InvalidParam = 11,
     BadFormat = 32,

@@ -54,6 +54,12 @@ WaveOut::~WaveOut() {
 }
 
 void WaveOut::pull(std::uint8_t* out, std::size_t bytes) {
+    if (stream_->lost()) {
+        // Nothing played now is heard: hand every buffer back rather than play it into nothing.
+        returnQueued();
+        std::memset(out, format_.bitsPerSample == 8 ? 0x80 : 0, bytes);
+        return;
+    }
     const float gain = levels::effectiveGain(levels::SoftwareLine::WaveOut);
     std::size_t pos = 0;
     while (pos < bytes) {
@@ -71,6 +77,20 @@ void WaveOut::pull(std::uint8_t* out, std::size_t bytes) {
         }
     }
     if (pos < bytes) std::memset(out + pos, format_.bitsPerSample == 8 ? 0x80 : 0, bytes - pos);
+}
+
+void WaveOut::returnQueued() {
+    if (current_) {
+        WaveHeader* h = current_;
+        current_ = nullptr;
+        queued_.fetch_sub(1, std::memory_order_release);
+        notifier_->finished(h);
+    }
+    WaveHeader* h = nullptr;
+    while (queue_.pop(h)) {
+        queued_.fetch_sub(1, std::memory_order_release);
+        notifier_->finished(h);
+    }
 }
 
 MmResult WaveOut::prepare(WaveHeader* h) {
@@ -92,6 +112,7 @@ MmResult WaveOut::write(WaveHeader* h) {
     const std::uint32_t f = h->flags.load();
     if (!(f & WHDR_PREPARED)) return MmResult::Unprepared;
     if (f & WHDR_INQUEUE) return MmResult::StillPlaying;
+    if (lost()) return MmResult::NoDriver;
     if (queued_.load() >= kMaxQueuedBuffers) return MmResult::NoMem;
     h->deviceOffset = 0;
     h->flags.store((f & ~std::uint32_t(WHDR_DONE)) | WHDR_INQUEUE);
@@ -118,17 +139,7 @@ MmResult WaveOut::reset() {
     if (closed_) return MmResult::InvalidHandle;
     // With the stream stopped the audio thread is out of pull(), so this thread may act as both ends.
     stream_->stop();
-    if (current_) {
-        WaveHeader* h = current_;
-        current_ = nullptr;
-        queued_.fetch_sub(1);
-        notifier_->finished(h);
-    }
-    WaveHeader* h = nullptr;
-    while (queue_.pop(h)) {
-        queued_.fetch_sub(1);
-        notifier_->finished(h);
-    }
+    returnQueued();
     handed_.store(0);
     paused_ = false;
     stream_->start();

@@ -1,5 +1,7 @@
 // A wave output device: the caller queues buffers of PCM in the device's format; each comes back as one
 // MM_WOM_DONE message in queue order. Opening posts MM_WOM_OPEN, closing MM_WOM_CLOSE.
+// When the device goes away (unplugged, its sound server ended) every queued buffer comes back done
+// unplayed and write() refuses new ones with NoDriver, so a caller driven by the done messages ends.
 //
 // All members: the control thread that opened the device (they may block briefly while the audio thread
 // finishes a block). The position counts the bytes we handed to the backend, so a paused or starved
@@ -34,7 +36,7 @@ public:
 
     MmResult prepare(WaveHeader* header);
     MmResult unprepare(WaveHeader* header);  // StillPlaying while queued
-    MmResult write(WaveHeader* header);      // queues a prepared buffer
+    MmResult write(WaveHeader* header);      // queues a prepared buffer; NoDriver once the device is lost
     MmResult pause();
     MmResult restart();
     // Stops playing, returns every queued buffer as done (in queue order) and sets the position to 0.
@@ -43,12 +45,16 @@ public:
     // MM_WOM_DONE.
     MmResult close();
 
+    // True once the device has gone away. Never blocks.
+    bool lost() const { return stream_ && stream_->lost(); }
+
     std::uint64_t positionBytes() const { return handed_.load(std::memory_order_acquire); }
     std::uint32_t positionMs() const;
 
 private:
     WaveOut() = default;
     void pull(std::uint8_t* out, std::size_t bytes);  // audio thread
+    void returnQueued();  // audio thread, or the control thread while the stream is stopped
 
     std::uintptr_t id_ = 0;
     WaveFormat format_;

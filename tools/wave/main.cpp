@@ -1,6 +1,8 @@
 // lyrovia-wave: the wave library from the command line. Lists devices, plays and records wave files with
 // a level meter, mixes two files. It runs its own message loop for the library's device messages. SIGINT
-// or SIGTERM stops a playback or a recording as its end would: a recording keeps what it took.
+// or SIGTERM stops a playback or a recording as its end would: a recording keeps what it took. When the
+// sound device goes away the playback or recording ends there (a recording keeps what it took) and the
+// run fails.
 #include "platform/audio/device_service.h"
 #include "platform/audio/wave_messages.h"
 #include "platform/messages/messages.h"
@@ -73,18 +75,19 @@ void showMeter(const char* what, int left, int right, double seconds) {
     std::fflush(stderr);
 }
 
-// Hands device messages to the library until `done` is set by one of them or `tick` says stop.
-template <typename Tick> void runLoop(messages::MessageQueue& queue, bool& done, Tick tick) {
+// Hands device messages to the library until `done` is set by one of them or `tick` says stop; `lost` is
+// set when the library ended the playback or recording because its device went away.
+template <typename Tick> void runLoop(messages::MessageQueue& queue, bool& done, bool& lost, Tick tick) {
     auto nextMeter = Clock::now();
     while (!done) {
         messages::Message m;
         if (queue.waitAndTake(m, std::chrono::milliseconds(20))) {
             const auto w = std::uint32_t(m.wparam & 0xFFFF);
             if (m.id >= audio::MM_WOM_OPEN && m.id <= audio::MM_WOM_DONE) {
-                ProcessWavePlayMsg(m.id, w, m.lparam);
+                lost = ProcessWavePlayMsg(m.id, w, m.lparam) == ZELWAVE_DEVICE_LOST || lost;
                 done = done || m.id == audio::MM_WOM_CLOSE;
             } else if (m.id >= audio::MM_WIM_OPEN && m.id <= audio::MM_WIM_DATA) {
-                ProcessWaveRecMsg(m.id, w, m.lparam);
+                lost = ProcessWaveRecMsg(m.id, w, m.lparam) == ZELWAVE_DEVICE_LOST || lost;
                 done = done || m.id == audio::MM_WIM_CLOSE;
             }
         }
@@ -121,9 +124,8 @@ int play(const std::string& file, const Options& o) {
     AudioSetEchoDelay(o.echo);
     if (!AudioPlayFile(queue->handle(), file.c_str())) return 1;
     const auto start = Clock::now();
-    bool done = false;
-    bool stopped = false;
-    runLoop(*queue, done, [&] {
+    bool done = false, stopped = false, lost = false;
+    runLoop(*queue, done, lost, [&] {
         int32_t l = 0, r = 0;
         AudioGetWavePlayLevels(&l, &r);
         showMeter("play", l, r, std::chrono::duration<double>(Clock::now() - start).count());
@@ -132,6 +134,11 @@ int play(const std::string& file, const Options& o) {
             stopped = true;
         }
     });
+    if (lost) {
+        std::fprintf(stderr, "\nlyrovia-wave: the output device went away: playback of %s ended\n",
+                     file.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "\n%s %s\n", stopped ? "stopped playing" : "played", file.c_str());
     return stopped ? process::exitStatusFor(process::stopSignal()) : 0;
 }
@@ -149,8 +156,8 @@ int record(const std::string& file, double seconds, const Options& o) {
                           o.monitor ? 1 : 0, 0))
         return 1;
     const auto start = Clock::now();
-    bool done = false, stopped = false;
-    runLoop(*queue, done, [&] {
+    bool done = false, stopped = false, lost = false;
+    runLoop(*queue, done, lost, [&] {
         const double t = std::chrono::duration<double>(Clock::now() - start).count();
         int32_t l = 0, r = 0;
         AudioGetWaveRecLevels(&l, &r);
@@ -160,6 +167,13 @@ int record(const std::string& file, double seconds, const Options& o) {
             stopped = true;
         }
     });
+    if (lost) {
+        std::fprintf(stderr,
+                     "\nlyrovia-wave: the input device went away: the recording ended there; %s holds what "
+                     "was recorded\n",
+                     file.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "\nrecorded %s\n", file.c_str());
     const int signal = process::stopSignal();
     return signal ? process::exitStatusFor(signal) : 0;

@@ -106,7 +106,10 @@ bool fillAndQueue(WavePlayback& p, DeviceBuffer& b) {
         st.echo->apply(data, length, st.settings.echoDelayMs, p.format.bitsPerSample);
     if (st.settings.silencePlayback) std::memset(data, silenceByte(p.format), length);
     h.bufferLength = std::uint32_t(length);
-    if (p.device->write(&h) != MmResult::NoError) return false;
+    if (const MmResult r = p.device->write(&h); r != MmResult::NoError) {
+        p.deviceLost = p.deviceLost || r == MmResult::NoDriver;
+        return false;
+    }
     ++p.inFlight;
     return true;
 }
@@ -217,6 +220,7 @@ int32_t AudioPlayFile(ZelWaveWindow window, const char* path) {
 
     p.playing = true;
     p.paused = false;
+    p.deviceLost = false;
     p.inFlight = 0;
     st.recordingHasRun = false;
 
@@ -246,9 +250,12 @@ int32_t ProcessWavePlayMsg(uint32_t message, uint32_t wparam, intptr_t lparam) {
         p.levelIndex = p.levelIndex % p.queuedAtStart + 1;
         measureBuffer(p, p.levelIndex - 1);
     }
-    if (p.played < p.dataSize && fillAndQueue(p, p.buffers[std::size_t(index)])) return 0;
-    if (p.inFlight <= 0) closePlayback(p);
-    return 0;
+    // A lost device hands its buffers back unplayed: queue nothing more, and end once all are back.
+    p.deviceLost = p.deviceLost || p.device->lost();
+    if (!p.deviceLost && p.played < p.dataSize && fillAndQueue(p, p.buffers[std::size_t(index)])) return 0;
+    if (p.inFlight > 0) return 0;
+    closePlayback(p);
+    return p.deviceLost ? ZELWAVE_DEVICE_LOST : 0;
 }
 
 int32_t AudioStopPlaying(void) {

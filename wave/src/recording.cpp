@@ -180,6 +180,7 @@ int32_t AudioStartRecord(ZelWaveWindow window, const char* path, int32_t sampleR
     r.monitorRequested = monitor != 0;
     r.monitorUnavailable = false;
     r.writeFailed = false;
+    r.deviceLost = false;
     r.format = audio::makePcmFormat(std::uint32_t(sampleRate) & 0xFFFF, std::uint16_t(channels),
                                     std::uint16_t(bitsPerSample));
     r.bufferSize = std::uint32_t(std::max(bufferSize, 0));
@@ -292,14 +293,20 @@ int32_t ProcessWaveRecMsg(uint32_t message, uint32_t wparam, intptr_t lparam) {
         }
     }
     if (r.recording && !dropped) {
-        r.device->addBuffer(&h);
+        if (r.device->addBuffer(&h) == MmResult::NoDriver) {
+            // The device went away: what it captured is written; end the take there, as a stop would.
+            r.deviceLost = true;
+            stopRecording(r);
+            ++r.returnedAfterStop;
+        }
     } else if (dropped && r.recording) {
         ++r.dropped;  // never comes back: count it so the recording can still finish
     } else {
         ++r.returnedAfterStop;
     }
-    if (!r.recording && r.returnedAfterStop + r.dropped >= r.bufferCount) finishRecording(r);
-    return 0;
+    if (r.recording || r.returnedAfterStop + r.dropped < r.bufferCount) return 0;
+    finishRecording(r);
+    return r.deviceLost ? ZELWAVE_DEVICE_LOST : 0;
 }
 
 void AudioGetWaveRecLevels(int32_t* left, int32_t* right) {

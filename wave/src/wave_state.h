@@ -60,6 +60,7 @@ struct WavePlayback {
     int inFlight = 0;
     bool playing = false;
     bool paused = false;
+    bool deviceLost = false;  // its buffers come back unplayed and are not queued again
     std::int64_t offset = 0;
     OffsetDirection direction = OffsetDirection::None;
     Peaks peaks;
@@ -91,6 +92,7 @@ struct WaveRecording {
     bool monitorRequested = false;
     bool monitorUnavailable = false;
     bool writeFailed = false;
+    bool deviceLost = false;  // ended by the input device going away
     std::uint64_t fileSize = 0;
     std::int64_t freeKB = -1;  // -1: unknown, no check
     int returnedAfterStop = 0;

@@ -300,4 +300,40 @@ TEST_F(PlaybackTest, StopEndsWithTheCloseMessageAndLateMessagesAreHarmless) {
     EXPECT_TRUE(window_.runUntil([&] { return window_.playClosed == 2; }, 5000));
 }
 
+// The device goes away in the middle (unplugged, its sound server ended): the playback ends there, with
+// its close message, instead of playing the rest into nothing; the caller learns why; the next playback
+// opens the device there is then.
+TEST_F(PlaybackTest, ALostDeviceEndsThePlaybackAndSaysSo) {
+    const auto fmt = makePcmFormat(22050, 1, 16);  // 5 120-byte buffers of about 116 ms
+    const Bytes data = pattern(44100 * 5);         // five seconds
+    const std::string path = dir_.file("long.wav");
+    writeFile(path, waveBytes(fmt, data));
+    ASSERT_EQ(AudioPlayFile(window_.handle(), path.c_str()), 1);
+    ASSERT_TRUE(window_.runUntil([&] { return window_.playDone >= 3; }));
+    const std::size_t heardBefore = played().size();
+
+    vb_->loseOpenDevices();
+    EXPECT_TRUE(window_.runUntil([&] { return window_.playClosed > 0; }, 100));
+    EXPECT_EQ(window_.playClosed, 1);
+    EXPECT_EQ(window_.playLost, 1);
+    const Bytes heard = played();
+    EXPECT_LT(heard.size(), heardBefore + 2 * 5120u);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), data.begin())) << "what was heard is the file's start";
+    int32_t l = -1, r = -1;
+    AudioGetWavePlayLevels(&l, &r);
+    EXPECT_EQ(l + r, 0);
+    EXPECT_EQ(AudioPause(), 0);  // nothing plays any more
+    EXPECT_TRUE(boxes_.shown().empty());
+
+    // Late messages change nothing, and a new playback plays the whole file on a new stream.
+    window_.runUntil([] { return false; }, 100);
+    EXPECT_EQ(window_.playClosed, 1);
+    const Bytes shortData = pattern(5120 * 2 + 17, 3);
+    writeFile(path, waveBytes(fmt, shortData));
+    ASSERT_EQ(AudioPlayFile(window_.handle(), path.c_str()), 1);
+    EXPECT_TRUE(window_.runUntil([&] { return window_.playClosed == 2; }));
+    expectDataThenSilence(played(), shortData);
+    EXPECT_EQ(window_.playLost, 1);
+}
+
 }  // namespace

@@ -176,6 +176,54 @@ TEST_F(RecordingTest, FailedStartsShowTheirTextAndLeaveNothingBehind) {
     EXPECT_EQ(dataOf(readFile(target)).size(), 2u * kBuffer);
 }
 
+// The devices go away in the middle of a take (unplugged, the sound server ended): the recording ends by
+// itself, its target a complete wave file of everything captured up to then and nothing after, and the
+// caller learns why. With and without the monitor (whose output goes too), with and without a file.
+TEST_F(RecordingTest, ALostDeviceEndsTheTakeKeepingWhatWasCaptured) {
+    struct Case {
+        const char* name;
+        bool toFile;
+        int monitor;
+    };
+    for (const Case c :
+         {Case{"file", true, 0}, Case{"file+monitor", true, 1}, Case{"monitor only", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        const std::string target = c.toFile ? dir_.file(std::string("lost-") + c.name + ".wav") : "";
+        ASSERT_EQ(AudioStartRecord(window.handle(), target.c_str(), 22050, 1, 16, kBuffer, c.monitor, 0), 1);
+        // Part of a buffer is filled when the device goes: its bytes belong to the take too.
+        ASSERT_TRUE(window.runUntil([&] { return window.recData >= 4; }));
+        window.runUntil([] { return false; }, 30);
+        vb_->loseOpenDevices();
+        ASSERT_TRUE(window.runUntil([&] { return window.recClosed > 0; }, 200)) << "the take did not end";
+        EXPECT_EQ(window.recLost, 1);
+        int32_t l = -1, r = -1;
+        AudioGetWaveRecLevels(&l, &r);
+        EXPECT_EQ(l + r, 0);
+        EXPECT_TRUE(boxes_.shown().empty());
+        EXPECT_FALSE(tempFilesLeft());
+        if (!c.toFile) continue;
+        const Bytes file = readFile(target);
+        ASSERT_GE(file.size(), 46u);
+        const Bytes data = dataOf(file);
+        EXPECT_GT(data.size(), 4u * kBuffer);
+        EXPECT_LT(data.size(), 5u * kBuffer);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), voice_.begin()))
+            << "the voice, without silence after";
+        const auto le32 = [&](std::size_t at) {
+            return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | std::uint32_t(file[at + 3]) << 24;
+        };
+        EXPECT_EQ(le32(4), file.size() - 8);
+        EXPECT_EQ(le32(42), data.size());
+    }
+    // A device that is there again records as before.
+    const std::string target = dir_.file("after.wav");
+    ASSERT_EQ(start(target), 1);
+    recordBuffers(2);
+    EXPECT_EQ(window_.recLost, 0);
+    EXPECT_EQ(dataOf(readFile(target)).size(), 2u * kBuffer);
+}
+
 }  // namespace
 
 namespace {

@@ -112,6 +112,7 @@ public:
         return pred();
     }
     int playDone = 0, playClosed = 0, recData = 0, recClosed = 0;
+    int playLost = 0, recLost = 0;  // messages the library answered with ZELWAVE_DEVICE_LOST
     std::function<void()> onRecData;
 
 private:
@@ -121,11 +122,11 @@ private:
         if (m.id >= MM_WOM_OPEN && m.id <= MM_WOM_DONE) {
             playDone += m.id == MM_WOM_DONE;
             playClosed += m.id == MM_WOM_CLOSE;
-            ProcessWavePlayMsg(m.id, w, m.lparam);
+            playLost += ProcessWavePlayMsg(m.id, w, m.lparam) == ZELWAVE_DEVICE_LOST;
         } else if (m.id >= MM_WIM_OPEN && m.id <= MM_WIM_DATA) {
             recClosed += m.id == MM_WIM_CLOSE;
             if (m.id == MM_WIM_DATA) ++recData;
-            ProcessWaveRecMsg(m.id, w, m.lparam);
+            recLost += ProcessWaveRecMsg(m.id, w, m.lparam) == ZELWAVE_DEVICE_LOST;
             if (m.id == MM_WIM_DATA && onRecData) onRecData();
         }
     }

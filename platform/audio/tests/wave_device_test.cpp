@@ -144,6 +144,52 @@ TEST_F(WaveDeviceTest, InputFillsBuffersAndResetReturnsTheRest) {
     EXPECT_EQ(msgs[0].id, MM_WIM_CLOSE);
 }
 
+// A device that goes away hands back every queued buffer (an input's current one with what it took
+// before), records and plays nothing more, and refuses new buffers: a caller driven by the messages ends.
+TEST_F(WaveDeviceTest, ALostDeviceReturnsItsBuffersAndRefusesMore) {
+    const WaveFormat fmt = makePcmFormat(8000, 1, 8);  // 8 bytes a millisecond
+    std::unique_ptr<WaveOut> out;
+    std::unique_ptr<WaveIn> in;
+    ASSERT_EQ(WaveOut::open(out, WAVE_MAPPER, fmt, queue_->handle()), MmResult::NoError);
+    ASSERT_EQ(WaveIn::open(in, WAVE_MAPPER, fmt, queue_->handle()), MmResult::NoError);
+    Buffer o1(std::vector<std::uint8_t>(40, 7)), o2(std::vector<std::uint8_t>(40, 9));
+    Buffer i1(std::vector<std::uint8_t>(40)), i2(std::vector<std::uint8_t>(40));
+    for (Buffer* x : {&o1, &o2}) {
+        out->prepare(&x->header);
+        ASSERT_EQ(out->write(&x->header), MmResult::NoError);
+    }
+    for (Buffer* x : {&i1, &i2}) {
+        in->prepare(&x->header);
+        ASSERT_EQ(in->addBuffer(&x->header), MmResult::NoError);
+    }
+    in->start();
+    vb_->advanceMs(2);              // 16 bytes of each buffer's first
+    EXPECT_EQ(drain().size(), 2u);  // the open messages
+    vb_->loseOpenDevices();
+    EXPECT_TRUE(out->lost() && in->lost());
+    vb_->advanceMs(10);
+    auto msgs = drain();
+    ASSERT_EQ(msgs.size(), 4u);
+    std::vector<messages::LParam> output, input;
+    for (const auto& m : msgs)
+        (m.id == MM_WOM_DONE ? output : input).push_back(m.lparam);
+    EXPECT_EQ(output, (std::vector<messages::LParam>{reinterpret_cast<messages::LParam>(&o1.header),
+                                                     reinterpret_cast<messages::LParam>(&o2.header)}));
+    EXPECT_EQ(input, (std::vector<messages::LParam>{reinterpret_cast<messages::LParam>(&i1.header),
+                                                    reinterpret_cast<messages::LParam>(&i2.header)}));
+    EXPECT_EQ(out->positionBytes(), 16u);  // nothing more was played into the lost device
+    EXPECT_EQ(i1.header.bytesRecorded, 16u);
+    EXPECT_EQ(i2.header.bytesRecorded, 0u);
+    EXPECT_EQ(out->write(&o1.header), MmResult::NoDriver);
+    EXPECT_EQ(in->addBuffer(&i1.header), MmResult::NoDriver);
+    EXPECT_EQ(out->close(), MmResult::NoError);
+    EXPECT_EQ(in->close(), MmResult::NoError);
+    msgs = drain();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].id, MM_WOM_CLOSE);
+    EXPECT_EQ(msgs[1].id, MM_WIM_CLOSE);
+}
+
 TEST_F(WaveDeviceTest, BadDevicesAndFormatsAreRefused) {
     std::unique_ptr<WaveOut> out;
     EXPECT_EQ(WaveOut::query(1, makePcmFormat(8000, 1, 16)), MmResult::BadDeviceId);

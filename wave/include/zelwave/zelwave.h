@@ -23,6 +23,12 @@ extern "C" {
 
 typedef uintptr_t ZelWaveWindow;
 
+/* ProcessWavePlayMsg and ProcessWaveRecMsg return ZELWAVE_DEVICE_LOST for the message with which a
+ * playback or a recording ends because its device went away (unplugged, its sound server ended), else 0.
+ * Such a playback or recording ends as at its end: MM_WOM_CLOSE or MM_WIM_CLOSE follows, and a recording's
+ * target is a complete wave file of everything captured before the loss. */
+#define ZELWAVE_DEVICE_LOST 6
+
 /* Playback. */
 ZELWAVE_API int32_t AudioLoadFile(const char* path);                       /* 1: a playable PCM wave */
 ZELWAVE_API int32_t AudioPlayFile(ZelWaveWindow window, const char* path); /* 1: playback started */
