@@ -12,29 +12,11 @@ trap 'kill -KILL "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 pid=
 export XDG_CONFIG_HOME="$scratch/config" TMPDIR="$scratch"
 
-wait_for() {
-    i=0
-    while ! eval "$1"; do
-        i=$((i + 1))
-        [ $i -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
+. "$source_dir/tests/shell/processes.sh"
 # Sends signal $1 to the tool, which must end within five seconds with status $2.
 stop_with() {
     kill -"$1" "$pid"
-    if ! wait_for '! kill -0 "$pid" 2>/dev/null' 50; then
-        echo "$what: still running five seconds after SIG$1"
-        exit 1
-    fi
-    status=0
-    wait "$pid" || status=$?
-    pid=
-    if [ "$status" != "$2" ]; then
-        echo "$what: exit status $status after SIG$1, not $2"
-        cat "$scratch/log"
-        exit 1
-    fi
+    expect_end 50 "$2" "$what after SIG$1"
 }
 # The wave file $1 is whole (sox reads every sample it announces) and lasts between $2 and $3 seconds.
 whole_wave() {

@@ -10,6 +10,7 @@ if ! command -v pulseaudio >/dev/null 2>&1; then
     exit 77
 fi
 server="$source_dir/platform/audio/tests/pulse/pulse-server.sh"
+. "$source_dir/tests/shell/processes.sh"
 scratch=$(mktemp -d)
 trap 'kill -KILL "$pid" 2>/dev/null || true; "$server" stop "$scratch/pulse"; rm -rf "$scratch"' EXIT
 pid=
@@ -28,14 +29,5 @@ until grep -q WM_ZEL_STARTED "$scratch/log"; do
 done
 sleep 1
 "$server" stop "$scratch/pulse"
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 50 ] || { echo "lyrovia-play still runs five seconds after the sound server went away"; exit 1; }
-    sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" = 1 ] || { echo "exit status $status, not 1"; cat "$scratch/log"; exit 1; }
+expect_end 50 1 "lyrovia-play after the sound server went away"
 grep -q "Please check that you have a sound card" "$scratch/log" || { echo "the user was not told"; cat "$scratch/log"; exit 1; }

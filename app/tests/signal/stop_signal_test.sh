@@ -9,15 +9,7 @@ scratch=$(mktemp -d)
 trap 'kill -KILL "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 pid=
 
-# Waits up to $2 tenths of a second for the shell condition $1.
-wait_for() {
-    i=0
-    while ! eval "$1"; do
-        i=$((i + 1))
-        [ $i -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
+. "$source_dir/tests/shell/processes.sh"
 temp_files() { find "$scratch/tmp" -name '*.tmp' | sort; }
 
 for signal in TERM INT; do
@@ -41,21 +33,10 @@ for signal in TERM INT; do
         exit 1
     fi
     sleep 0.5
-    kill -"$signal" "$pid"
-    if ! wait_for '! kill -0 "$pid" 2>/dev/null' 100; then
-        echo "SIG$signal: the program did not end within ten seconds"
-        exit 1
-    fi
-    status=0
-    wait "$pid" || status=$?
-    pid=
     expected=143
     [ "$signal" = TERM ] || expected=130
-    if [ "$status" != "$expected" ]; then
-        echo "SIG$signal: exit status $status, not $expected"
-        cat "$scratch/log"
-        exit 1
-    fi
+    kill -"$signal" "$pid"
+    expect_end 100 "$expected" "the program after SIG$signal"
     if [ "$(temp_files)" != "$scratch/tmp/notours.tmp" ]; then
         echo "SIG$signal: temporary files left behind:"
         temp_files
