@@ -73,7 +73,8 @@ bool initDM(ZelEngine& engine) {
         stepTrace("Failed to load the resource.");
     } else if ((engine.instrumentSegment =
                     MusicSegment::fromMemory(perf, instrumentSegmentResource(), status))) {
-        engine.instrumentSegment->download();
+        // Not downloaded: that would hold all 128 programs in memory. An instrument chosen later is loaded
+        // when it is chosen, before the change is queued, so it sounds at once all the same.
     } else {
         stepTrace("Failed to load the resource.");
     }
