@@ -10,7 +10,7 @@
 namespace lyrovia::codec {
 
 // kbit/s, in the order the lists show them.
-inline constexpr std::array<int, 16> kCandidateBitRates = {20,  24,  32,  40,  48,  56,  64,  80,
+inline constexpr std::array<int, 16> kCandidateBitRates = {20, 24,  32,  40,  48,  56,  64,  80,
                                                            96, 112, 128, 160, 192, 224, 256, 320};
 
 // The rules before any stream is tried: never 20 or below; nothing of 24 or below from 44.1 kHz up;

@@ -63,7 +63,8 @@ int LameStreamEncoder::start(const WaveFormat& format, int kbps, Mp3Output& out)
 
 int LameStreamEncoder::encode(const std::int16_t* samples, std::size_t count) {
     std::uint32_t written = 0;
-    if (lame_->encodeChunk(stream_, std::uint32_t(count), samples, buffer_.data(), &written) != BE_ERR_SUCCESSFUL)
+    if (lame_->encodeChunk(stream_, std::uint32_t(count), samples, buffer_.data(), &written) !=
+        BE_ERR_SUCCESSFUL)
         return kEncodeFailed;
     return written ? out_->write(buffer_.data(), written) : kMp3Ok;
 }

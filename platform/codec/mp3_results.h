@@ -15,14 +15,14 @@ enum Mp3Result : int {
     kFormatNotEncodable = 437,  // the encoder cannot take this wave's format
     kWriteFailed = 496,         // writing the target failed (not for lack of room)
     kSourceMissing = 500,
-    kSourceInvalid = 501,       // not a PCM wave (encoding) or not an MP3 (decoding)
+    kSourceInvalid = 501,  // not a PCM wave (encoding) or not an MP3 (decoding)
     kEncoderInitFailed = 502,
-    kEncoderMissing = 503,      // the LAME encoder cannot be loaded
+    kEncoderMissing = 503,  // the LAME encoder cannot be loaded
     kOutOfMemory = 504,
-    kReadFailed = 505,          // the source ended before its data did
+    kReadFailed = 505,  // the source ended before its data did
     kEncodeFailed = 506,
     kEncodingStopped = 507,
-    kTargetNotCreated = 508,    // no file can be made in the target's folder
+    kTargetNotCreated = 508,  // no file can be made in the target's folder
     kDiskFull = 6007,
 };
 

@@ -18,7 +18,7 @@
 namespace lyrovia::codec {
 
 struct ConversionControl {
-    std::atomic<int> percent{0};           // of the source read, rises only
+    std::atomic<int> percent{0};             // of the source read, rises only
     std::atomic<bool> stopRequested{false};  // checked after every block
 };
 

@@ -25,14 +25,13 @@ using namespace lyrovia;
 namespace {
 
 int usage(FILE* to, int status) {
-    std::fprintf(to,
-                 "usage: lyrovia-mp3 encode IN.wav OUT.mp3 [--bitrate K] [--encoder lame|system]\n"
-                 "       lyrovia-mp3 decode IN.mp3 OUT.wav\n"
-                 "       lyrovia-mp3 length IN.mp3\n"
-                 "       lyrovia-mp3 bitrates IN.wav\n"
-                 "encode: K in kbit/s (default 128); lame (default) is the LAME encoder, system the\n"
-                 "system's MP3 encoder. length prints the playing time in milliseconds; bitrates the\n"
-                 "rates each encoder offers for the wave.\n");
+    std::fprintf(to, "usage: lyrovia-mp3 encode IN.wav OUT.mp3 [--bitrate K] [--encoder lame|system]\n"
+                     "       lyrovia-mp3 decode IN.mp3 OUT.wav\n"
+                     "       lyrovia-mp3 length IN.mp3\n"
+                     "       lyrovia-mp3 bitrates IN.wav\n"
+                     "encode: K in kbit/s (default 128); lame (default) is the LAME encoder, system the\n"
+                     "system's MP3 encoder. length prints the playing time in milliseconds; bitrates the\n"
+                     "rates each encoder offers for the wave.\n");
     return status;
 }
 
@@ -86,14 +85,15 @@ int encode(const std::string& in, const std::string& out, int kbps, bool lame) {
         if (!codec::lameStreamEntries(&why)) return fail(codec::kEncoderMissing, why);
         codec::ConversionControl control;
         codec::LameStreamEncoder encoder;
-        return finishRun(runWithProgress([&] { return codec::convertWaveToMp3(in, out, kbps, encoder, control); },
-                                         [&] { return control.percent.load(); },
-                                         [&] { control.stopRequested.store(true); }));
+        return finishRun(runWithProgress(
+            [&] { return codec::convertWaveToMp3(in, out, kbps, encoder, control); },
+            [&] { return control.percent.load(); }, [&] { control.stopRequested.store(true); }));
     }
     const int found = IsValidMP3CodecFound(in.c_str());
     if (found != 0) return fail(found);
-    return finishRun(runWithProgress([&] { return ConvertWaveFileToMp3(in.c_str(), out.c_str(), kbps * 1000); },
-                                     [] { return GetStatusWavToMP3(); }, [] { StopConversionWavToMP3(); }));
+    return finishRun(
+        runWithProgress([&] { return ConvertWaveFileToMp3(in.c_str(), out.c_str(), kbps * 1000); },
+                        [] { return GetStatusWavToMP3(); }, [] { StopConversionWavToMP3(); }));
 }
 
 int decode(const std::string& in, const std::string& out) {
@@ -127,7 +127,8 @@ bool parseInt(const char* text, int& out) {
 
 int main(int argc, char** argv) {
     process::catchStopSignals();
-    if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) return usage(stdout, 0);
+    if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")))
+        return usage(stdout, 0);
     if (argc < 3) return usage(stderr, 2);
     const std::string command = argv[1];
     if (command == "length" && argc == 3) {

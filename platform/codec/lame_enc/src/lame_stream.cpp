@@ -33,35 +33,51 @@ bool applyConfig(const lyrovia::lame::EncoderEntries& lame, lame_global_flags* f
               lame.setOutSampleRate(f, int(h.dwReSampleRate)) == 0;
     MPEG_mode mode = STEREO;
     switch (h.nMode) {
-    case BE_MP3_MODE_STEREO: mode = STEREO; break;
-    case BE_MP3_MODE_JSTEREO: mode = JOINT_STEREO; break;
-    case BE_MP3_MODE_DUALCHANNEL: mode = DUAL_CHANNEL; break;
-    case BE_MP3_MODE_MONO: mode = MONO; break;
-    default: return false;
+    case BE_MP3_MODE_STEREO:
+        mode = STEREO;
+        break;
+    case BE_MP3_MODE_JSTEREO:
+        mode = JOINT_STEREO;
+        break;
+    case BE_MP3_MODE_DUALCHANNEL:
+        mode = DUAL_CHANNEL;
+        break;
+    case BE_MP3_MODE_MONO:
+        mode = MONO;
+        break;
+    default:
+        return false;
     }
     ok = ok && lame.setMode(f, mode) == 0;
     switch (h.nPreset) {
     case LQP_NOPRESET:
-    case LQP_NORMAL_QUALITY: break;
-    case LQP_LOW_QUALITY: ok = ok && lame.setQuality(f, 7) == 0; break;
-    case LQP_HIGH_QUALITY: ok = ok && lame.setQuality(f, 2) == 0; break;
-    default: return false;
+    case LQP_NORMAL_QUALITY:
+        break;
+    case LQP_LOW_QUALITY:
+        ok = ok && lame.setQuality(f, 7) == 0;
+        break;
+    case LQP_HIGH_QUALITY:
+        ok = ok && lame.setQuality(f, 2) == 0;
+        break;
+    default:
+        return false;
     }
     // A quality of its own, given with its high byte the inverse of its low byte, wins over the preset.
     const int low = h.nQuality & 0xFF, high = h.nQuality >> 8;
     if (h.nQuality != 0 && high == (~low & 0xFF)) ok = ok && lame.setQuality(f, std::min(low, 9)) == 0;
     if (h.dwMpegVersion != MPEG1 && h.dwMpegVersion != MPEG2) return false;
     if (isTrue(h.bEnableVBR)) {
-        ok = ok && lame.setVbr(f, vbr_default) == 0 && lame.setVbrQuality(f, std::clamp(h.nVBRQuality, 0, 9)) == 0 &&
+        ok = ok && lame.setVbr(f, vbr_default) == 0 &&
+             lame.setVbrQuality(f, std::clamp(h.nVBRQuality, 0, 9)) == 0 &&
              lame.setVbrMinBitRate(f, int(h.dwBitrate)) == 0 &&
              lame.setVbrMaxBitRate(f, int(std::max(h.dwMaxBitrate, h.dwBitrate))) == 0;
     } else {
         ok = ok && lame.setVbr(f, vbr_off) == 0 && lame.setBitRate(f, int(h.dwBitrate)) == 0;
     }
-    ok = ok && lame.setEmphasis(f, int(h.dwEmphasis)) == 0 && lame.setCopyright(f, isTrue(h.bCopyright)) == 0 &&
-         lame.setOriginal(f, isTrue(h.bOriginal)) == 0 && lame.setCrc(f, isTrue(h.bCRC)) == 0 &&
-         lame.setPrivate(f, isTrue(h.bPrivate)) == 0 && lame.setStrictIso(f, isTrue(h.bStrictIso)) == 0 &&
-         lame.setNoReservoir(f, isTrue(h.bNoRes)) == 0;
+    ok = ok && lame.setEmphasis(f, int(h.dwEmphasis)) == 0 &&
+         lame.setCopyright(f, isTrue(h.bCopyright)) == 0 && lame.setOriginal(f, isTrue(h.bOriginal)) == 0 &&
+         lame.setCrc(f, isTrue(h.bCRC)) == 0 && lame.setPrivate(f, isTrue(h.bPrivate)) == 0 &&
+         lame.setStrictIso(f, isTrue(h.bStrictIso)) == 0 && lame.setNoReservoir(f, isTrue(h.bNoRes)) == 0;
     // The tag frame is reserved whatever the record asks: without it players cannot tell the exact
     // length. No ID3 tags: the stream is the audio only.
     ok = ok && lame.setWriteTag(f, 1) == 0;
@@ -110,8 +126,8 @@ BE_ERR beInitStream(const BE_CONFIG* config, std::uint32_t* samples, std::uint32
     return BE_ERR_SUCCESSFUL;
 }
 
-BE_ERR beEncodeChunk(HBE_STREAM s, std::uint32_t sampleCount, const std::int16_t* samples, std::uint8_t* output,
-                     std::uint32_t* written) {
+BE_ERR beEncodeChunk(HBE_STREAM s, std::uint32_t sampleCount, const std::int16_t* samples,
+                     std::uint8_t* output, std::uint32_t* written) {
     if (!s || !s->flags || s->flushed) return BE_ERR_INVALID_HANDLE;
     if (!output || !written || (sampleCount > 0 && !samples)) return BE_ERR_INVALID_FORMAT_PARAMETERS;
     *written = 0;

@@ -25,13 +25,16 @@ std::atomic<bool> g_busy{false};
 constexpr std::size_t kBlock = 1 << 16;
 constexpr std::uint64_t kMaxWaveData = 0xFFFFFFFFull - 64;  // what a RIFF size field can hold
 
-int writeFailure(int error) { return writeFailureResult(error) == kDiskFull ? kDecodingDiskFull : kWriteFailed; }
+int writeFailure(int error) {
+    return writeFailureResult(error) == kDiskFull ? kDecodingDiskFull : kWriteFailed;
+}
 
 // Decodes into the open file at temp; 0 or a result code.
 int decodeInto(Mp3Source& source, const std::string& temp) {
     riff::RiffFile out;
     if (!out.open(temp, riff::OpenMode::Create, kBlock)) return kTargetNotCreated;
-    const WaveFormat format = makePcmFormat(std::uint32_t(source.rate()), std::uint16_t(source.channels()), 16);
+    const WaveFormat format =
+        makePcmFormat(std::uint32_t(source.rate()), std::uint16_t(source.channels()), 16);
     riff::ChunkInfo form, fmt, data;
     form.formType = audio::kWaveForm;
     fmt.id = audio::kFmtChunk;
@@ -40,8 +43,8 @@ int decodeInto(Mp3Source& source, const std::string& temp) {
     int code = kMp3Ok;
     errno = 0;
     if (!out.createChunk(form, riff::CreateRiff) || !out.createChunk(fmt) ||
-        out.write(raw.data(), WaveFormat::kPcmSize) != std::int64_t(WaveFormat::kPcmSize) || !out.ascend(fmt) ||
-        !out.createChunk(data))
+        out.write(raw.data(), WaveFormat::kPcmSize) != std::int64_t(WaveFormat::kPcmSize) ||
+        !out.ascend(fmt) || !out.createChunk(data))
         code = writeFailure(errno);
     const std::int64_t total = source.lengthFrames();
     std::vector<std::uint8_t> block(kBlock);
@@ -55,8 +58,10 @@ int decodeInto(Mp3Source& source, const std::string& temp) {
         if (got < 0) code = kSourceInvalid;
         if (got <= 0) break;
         written += std::uint64_t(got);
-        if (written > kMaxWaveData) code = kWriteFailed;
-        else if (out.write(block.data(), std::size_t(got)) != got) code = writeFailure(errno);
+        if (written > kMaxWaveData)
+            code = kWriteFailed;
+        else if (out.write(block.data(), std::size_t(got)) != got)
+            code = writeFailure(errno);
         if (total > 0)
             g_percent.store(int(std::min<std::int64_t>(99, source.positionFrames() * 100 / total)),
                             std::memory_order_relaxed);
@@ -92,8 +97,10 @@ int ConvertMP3FileIntoWave(const char* mp3, const char* wave) {
     int code = kMp3Ok;
     struct stat info {};
     Mp3Source source;
-    if (::stat(mp3, &info) != 0) code = kSourceMissing;
-    else if (!source.openFile(mp3)) code = kSourceInvalid;
+    if (::stat(mp3, &info) != 0)
+        code = kSourceMissing;
+    else if (!source.openFile(mp3))
+        code = kSourceInvalid;
     if (code == kMp3Ok) {
         bool wrote = false;
         code = kTargetNotCreated;

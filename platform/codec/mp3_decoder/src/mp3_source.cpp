@@ -109,16 +109,23 @@ std::int64_t Mp3Source::read(std::uint8_t* into, std::size_t size) {
     for (;;) {
         size_t done = 0;
         const int result = mpg123_read(handle_, into, size, &done);
-        if (result == MPG123_OK || (result == MPG123_DONE && done > 0)) return std::int64_t(done);
-        if (result == MPG123_DONE) return 0;
         if (result == MPG123_NEW_FORMAT) {
-            const long rate = rate_;
-            const int channels = channels_;
-            if (!settle() || rate != rate_ || channels != channels_) return -1;
-            if (done > 0) return std::int64_t(done);
+            // Frames of another format are junk the decoder took for frames, or a stream glued on: the
+            // wave keeps the first format and passes over them. Bytes given with the notice are of the
+            // format before it.
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(handle_, &rate, &channels, &encoding);
+            const bool wasForeign = foreign_;
+            foreign_ = rate != rate_ || channels != channels_ || encoding != MPG123_ENC_SIGNED_16;
+            if (done > 0 && !wasForeign) return std::int64_t(done);
             continue;
         }
-        return -1;
+        if (result == MPG123_OK || (result == MPG123_DONE && done > 0)) {
+            if (!foreign_) return std::int64_t(done);
+            if (result == MPG123_OK) continue;
+        }
+        return result == MPG123_DONE ? 0 : -1;
     }
 }
 

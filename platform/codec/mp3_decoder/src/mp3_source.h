@@ -32,8 +32,8 @@ public:
     std::int64_t lengthFrames();
     std::int64_t positionFrames();
 
-    // Decodes up to size bytes of interleaved 16-bit samples: the count (0 at the end), or -1 when the
-    // stream turns undecodable or changes its format.
+    // Decodes up to size bytes of interleaved 16-bit samples in the stream's first format: the count (0
+    // at the end), or -1 when the stream turns undecodable.
     std::int64_t read(std::uint8_t* into, std::size_t size);
 
 private:
@@ -42,6 +42,7 @@ private:
     mpg123_handle* handle_ = nullptr;
     long rate_ = 0;
     int channels_ = 0;
+    bool foreign_ = false;  // the frames being read are not of the first format
     // The in-memory bytes, read through the decoder's reader callbacks.
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0, offset_ = 0;

@@ -41,7 +41,8 @@ bool sndfileWritesMp3() {
     for (int i = 0; i < count; ++i) {
         SF_FORMAT_INFO info{};
         info.format = i;
-        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 && info.format == SF_FORMAT_MPEG) {
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 &&
+            info.format == SF_FORMAT_MPEG) {
             SF_INFO probe{};
             probe.samplerate = 44100;
             probe.channels = 2;
@@ -89,9 +90,14 @@ int SndfileEncoder::start(const WaveFormat& format, int kbps, Mp3Output& out) {
 }
 
 int SndfileEncoder::encode(const std::int16_t* samples, std::size_t count) {
-    // libsndfile counts items: samples of all channels.
+    // libsndfile 1.2's 16-bit stereo path garbles the sound: hand it 32-bit samples. It counts items:
+    // samples of all channels.
+    if (wide_.size() < count) wide_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        wide_[i] = std::int32_t(samples[i]) * 65536;
     const auto items = sf_count_t(count);
-    if (sf_write_short(file_, samples, items) != items) return out_->result() ? out_->result() : kEncodeFailed;
+    if (sf_write_int(file_, wide_.data(), items) != items)
+        return out_->result() ? out_->result() : kEncodeFailed;
     return kMp3Ok;
 }
 

@@ -7,6 +7,8 @@
 
 #include <sndfile.h>
 
+#include <vector>
+
 namespace lyrovia::codec {
 
 // True when this libsndfile can write MP3.
@@ -29,6 +31,7 @@ private:
     SNDFILE* file_ = nullptr;
     Mp3Output* out_ = nullptr;
     std::size_t samples_ = 0;
+    std::vector<std::int32_t> wide_;
 };
 
 }  // namespace lyrovia::codec

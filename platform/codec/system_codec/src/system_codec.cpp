@@ -36,7 +36,8 @@ int waveFormatFor(const char* wave, WaveFormat& format) {
 bool takes(const WaveFormat& format, int bitsPerSecond) {
     if (bitsPerSecond <= 0 || bitsPerSecond % 1000 != 0) return false;
     const int kbps = bitsPerSecond / 1000;
-    return !bitRateTooHighForRate(format.samplesPerSec, kbps) && sndfileTakesBitRate(format.samplesPerSec, kbps);
+    return !bitRateTooHighForRate(format.samplesPerSec, kbps) &&
+           sndfileTakesBitRate(format.samplesPerSec, kbps);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ typedef struct be_stream* HBE_STREAM;
  * *bufferSize: the output room beEncodeChunk and beDeinitStream need for up to four such chunks. */
 LAME_ENC_API BE_ERR beInitStream(const BE_CONFIG* config, uint32_t* samples, uint32_t* bufferSize,
                                  HBE_STREAM* stream);
-/* Encodes sampleCount interleaved 16-bit samples (at most four chunks); *written bytes of MP3 go to output. */
+/* Encodes sampleCount interleaved 16-bit samples (at most four chunks); *written bytes of MP3 go to output.
+ */
 LAME_ENC_API BE_ERR beEncodeChunk(HBE_STREAM stream, uint32_t sampleCount, const int16_t* samples,
                                   uint8_t* output, uint32_t* written);
 /* Flushes the encoder: the stream's last *written bytes. */
