@@ -91,12 +91,16 @@ bool Mp3Source::openMemory(const std::uint8_t* data, std::size_t size) {
 }
 
 std::int64_t Mp3Source::lengthFrames() {
-    // Scanning the frame headers once makes the count exact where no tag frame states it (the estimate
-    // from the file's size is off by whole frames); with a tag frame the decoder keeps the tag's count.
-    const off_t at = mpg123_tell(handle_);
-    if (mpg123_scan(handle_) != MPG123_OK) return -1;
+    // A tag frame states the exact count (the decoder then knows the encoder's delay). Without one the
+    // estimate from the file's size is off by whole frames: scanning the frame headers once makes it exact.
+    long delay = -1;
+    double unused = 0;
+    if (mpg123_getstate(handle_, MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK || delay < 0) {
+        const off_t at = mpg123_tell(handle_);
+        if (mpg123_scan(handle_) != MPG123_OK) return -1;
+        if (at >= 0) mpg123_seek(handle_, at, SEEK_SET);
+    }
     const off_t frames = mpg123_length(handle_);
-    if (at >= 0) mpg123_seek(handle_, at, SEEK_SET);
     return frames < 0 ? -1 : std::int64_t(frames);
 }
 
