@@ -117,3 +117,11 @@ TEST(Mp3Decoder, FullDiskLeavesNoPartialWave) {
     EXPECT_EQ(result, kDecodingDiskFull);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"tone.mp3"});
 }
+
+// A tag frame may claim any length: one longer than the result can hold gives the longest time.
+TEST(Mp3Decoder, ClaimedLengthBeyondTheResultIsCut) {
+    const std::string mp3 =
+        std::string(LYROVIA_SOURCE_DIR) + "/platform/codec/mp3_decoder/tests/fuzz_corpus/huge_length.mp3";
+    ASSERT_NE(IsConversionPossible(mp3.c_str()), 0);
+    EXPECT_EQ(GetLengthOfMp3File(mp3.c_str()), 0xFFFFFFFFu);
+}

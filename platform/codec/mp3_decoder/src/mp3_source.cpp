@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace lyrovia::codec {
@@ -135,7 +136,9 @@ std::int64_t Mp3Source::read(std::uint8_t* into, std::size_t size) {
 
 std::uint32_t framesToMilliseconds(std::int64_t frames, long rate) {
     if (frames <= 0 || rate <= 0) return 0;
-    return std::uint32_t(std::nearbyint(double(frames) * 1000.0 / double(rate)));
+    const double ms = std::nearbyint(double(frames) * 1000.0 / double(rate));
+    return ms >= double(std::numeric_limits<std::uint32_t>::max()) ? std::numeric_limits<std::uint32_t>::max()
+                                                                   : std::uint32_t(ms);
 }
 
 }  // namespace lyrovia::codec

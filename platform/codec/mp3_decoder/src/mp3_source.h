@@ -49,7 +49,7 @@ private:
     friend struct MemoryReader;
 };
 
-// Milliseconds of frames at rate, to the nearest, halves to even.
+// Milliseconds of frames at rate, to the nearest, halves to even; the largest value for more.
 std::uint32_t framesToMilliseconds(std::int64_t frames, long rate);
 
 }  // namespace lyrovia::codec
