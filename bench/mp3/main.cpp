@@ -124,9 +124,9 @@ bool compare(const char* what, const std::function<bool()>& ours, const char* th
     tOurs = median(a);
     tTheirs = median(b);
     std::printf("%s\n", what);
-    std::printf("  ours                 : %.3f s (median of %d)\n", tOurs, kRounds);
-    std::printf("  %-20s : %.3f s (median of %d)\n", theirsName, tTheirs, kRounds);
-    std::printf("  speed ours/theirs    : %.2fx (%.0fx real time)\n", tTheirs / tOurs, kSeconds / tOurs);
+    std::printf("  %-21s : %.3f s (median of %d)\n", "ours", tOurs, kRounds);
+    std::printf("  %-21s : %.3f s (median of %d)\n", theirsName, tTheirs, kRounds);
+    std::printf("  speed ours/theirs     : %.2fx (%.0fx real time)\n", tTheirs / tOurs, kSeconds / tOurs);
     return true;
 }
 
@@ -162,7 +162,7 @@ int main() {
         },
         a, b);
     if (encoded)
-        std::printf("  MP3 sizes            : ours %zu bytes, lame %zu bytes\n", fileSize(ours),
+        std::printf("  MP3 sizes             : ours %zu bytes, lame %zu bytes\n", fileSize(ours),
                     fileSize(theirs));
 
     const bool decoded =
@@ -179,9 +179,9 @@ int main() {
         std::vector<std::uint8_t> d1, d2;
         const bool read = lyrovia::audio::readWholeWave(oursWave, f1, d1) &&
                           lyrovia::audio::readWholeWave(theirsWave, f2, d2);
-        std::printf("  decoded frames       : ours %zu, mpg123 %zu, source %d\n", d1.size() / 4,
+        std::printf("  decoded frames        : ours %zu, mpg123 %zu, source %d\n", d1.size() / 4,
                     d2.size() / 4, 44100 * kSeconds);
-        std::printf("  same samples         : %s\n", read && d1 == d2 ? "yes" : "no");
+        std::printf("  same samples          : %s\n", read && d1 == d2 ? "yes" : "no");
     }
     std::filesystem::remove_all(dir);
     return encoded && decoded ? 0 : 1;
