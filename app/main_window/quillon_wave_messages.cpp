@@ -16,9 +16,9 @@ void TQuillon::waveDeviceMessage(const messages::Message& m) {
         break;
     case audio::MM_WOM_CLOSE:
         ProcessWavePlayMsg(m.id, device, m.lparam);
-        st_.WavePlaybackClosed = true;
-        st_.VoicePlaying = false;
-        st_.RecLedLevel = 0;
+        st().WavePlaybackClosed = true;
+        st().VoicePlaying = false;
+        st().RecLedLevel = 0;
         break;
     default:
         ProcessWaveRecMsg(m.id, device, m.lparam);
