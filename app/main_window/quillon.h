@@ -175,8 +175,9 @@ private:
 
     Ui ui_;
     EngineLibraryBinding engineBinding_;
+    MixerLibraryBinding mixerBinding_;
     PromptServiceBinding promptBinding_;
-    SongSession session_{engineBinding_, promptBinding_, *this};
+    SongSession session_{engineBinding_, mixerBinding_, promptBinding_, *this};
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
     std::string iniPath_;

@@ -3,7 +3,6 @@
 #include "app/main_window/quillon.h"
 #include "app/services/splash_hold.h"
 #include "platform/ini/ini_file.h"
-#include "platform/messages/trace.h"
 #include "zelmix32/zelmix32.h"
 
 #include <QAction>
@@ -33,28 +32,12 @@ void TQuillon::endSplash() {
 
 void TQuillon::setUpMixer() {
     SetCallbackWindow(handle_);
-    const int sources = GetNumberOfInputSources();
-    for (int i = 0; i < sources; ++i) {
-        char description[128] = {};
-        if (GetInputSourceDescription(i, description) == 0) messages::trace(description);
-        if (st().SavedInputSource == -1 && IsCurrentInputSourceSelected(i) == 1) {
-            st().SavedInputSource = i;
-            messages::trace("Selected");
-        }
-    }
-    SelectInputSource(GetMicrophoneSourceIndex());
+    session_.takeRecordingSource();
 }
 
-void TQuillon::selectMicrophone() {
-    const int mic = GetMicrophoneSourceIndex();
-    if (mic != -1 && mic != -2) SelectInputSource(mic);
-}
+void TQuillon::selectMicrophone() { session_.selectMicrophone(); }
 
-void TQuillon::restoreMixer() {
-    if (st().SavedInputSource != -1) SelectInputSource(st().SavedInputSource);
-    DeSelectInputDevice();
-    DeSelectOutputDevice();
-}
+void TQuillon::restoreMixer() { session_.restoreRecordingSource(); }
 
 void TQuillon::readCreationSettings() {
     st().RecordBufferSize = ini::readInt(iniPath_, "Configuration", kBufferSizeKey, kDefaultRecordBufferSize);

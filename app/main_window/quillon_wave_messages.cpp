@@ -16,9 +16,7 @@ void TQuillon::waveDeviceMessage(const messages::Message& m) {
         break;
     case audio::MM_WOM_CLOSE:
         ProcessWavePlayMsg(m.id, device, m.lparam);
-        st().WavePlaybackClosed = true;
-        st().VoicePlaying = false;
-        st().RecLedLevel = 0;
+        session_.wavePlaybackClosed();
         break;
     default:
         ProcessWaveRecMsg(m.id, device, m.lparam);

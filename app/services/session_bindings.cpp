@@ -4,6 +4,7 @@
 #include "app/services/prompt_service.h"
 #include "app/services/temp_files.h"
 #include "app/services/termination.h"
+#include "zelmix32/zelmix32.h"
 
 namespace lyrovia::gui {
 
@@ -52,6 +53,19 @@ void EngineLibraryBinding::setTransposition(ZEL_HANDLE h, std::int16_t semitones
 }
 void EngineLibraryBinding::setVolume(ZEL_HANDLE h, const std::int16_t* volumes) {
     engine().zelSetVolume(h, volumes);
+}
+
+int MixerLibraryBinding::sourceCount() { return GetNumberOfInputSources(); }
+std::string MixerLibraryBinding::sourceDescription(int source) {
+    char description[128] = {};
+    return GetInputSourceDescription(source, description) == 0 ? std::string(description) : std::string();
+}
+bool MixerLibraryBinding::sourceSelected(int source) { return IsCurrentInputSourceSelected(source) == 1; }
+void MixerLibraryBinding::selectSource(int source) { SelectInputSource(source); }
+int MixerLibraryBinding::microphoneSource() { return GetMicrophoneSourceIndex(); }
+void MixerLibraryBinding::releaseDevices() {
+    DeSelectInputDevice();
+    DeSelectOutputDevice();
 }
 
 int PromptServiceBinding::ask(const std::string& text, unsigned flags) {

@@ -1,5 +1,5 @@
-// The song session's engine and prompts bound to the program's: the engine library's exports and the
-// prompt service with the program's caption and temporary files. GUI thread only.
+// The song session's ports bound to the program's: the engine library's exports, the mixer library, and
+// the prompt service with the program's caption and temporary files. GUI thread only.
 #pragma once
 
 #include "app/session/session_ports.h"
@@ -26,6 +26,16 @@ public:
     void setTempo(ZEL_HANDLE h, double factor) override;
     void setTransposition(ZEL_HANDLE h, std::int16_t semitones) override;
     void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) override;
+};
+
+class MixerLibraryBinding : public SessionMixer {
+public:
+    int sourceCount() override;
+    std::string sourceDescription(int source) override;
+    bool sourceSelected(int source) override;
+    void selectSource(int source) override;
+    int microphoneSource() override;
+    void releaseDevices() override;
 };
 
 // Boxes over owner (set once the window has its handle).

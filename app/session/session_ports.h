@@ -36,6 +36,21 @@ public:
     virtual void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) = 0;
 };
 
+// The mixer library's recording sources (the mixer's own numbers; -1 and -2 from microphoneSource mean
+// none and no mixer).
+class SessionMixer {
+public:
+    virtual ~SessionMixer() = default;
+    virtual int sourceCount() = 0;
+    // The source's description; empty when it cannot be read.
+    virtual std::string sourceDescription(int source) = 0;
+    virtual bool sourceSelected(int source) = 0;
+    virtual void selectSource(int source) = 0;
+    virtual int microphoneSource() = 0;
+    // Lets go of the mixer's input and output devices.
+    virtual void releaseDevices() = 0;
+};
+
 // Message boxes (the program's caption) and the temporary files the session makes.
 class SessionPrompts {
 public:

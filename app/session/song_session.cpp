@@ -3,6 +3,7 @@
 
 #include "app/session/channel_levels.h"
 #include "platform/fs/fs.h"
+#include "platform/messages/trace.h"
 
 #include <algorithm>
 
@@ -13,8 +14,9 @@ constexpr std::uint16_t kNoInstrument = 255;
 constexpr std::int16_t kStartLevel = 60;
 }  // namespace
 
-SongSession::SongSession(SessionEngine& engine, SessionPrompts& prompts, SessionView& view)
-    : engine_(engine), prompts_(prompts), view_(view) {
+SongSession::SongSession(SessionEngine& engine, SessionMixer& mixer, SessionPrompts& prompts,
+                         SessionView& view)
+    : engine_(engine), mixer_(mixer), prompts_(prompts), view_(view) {
     reset();
 }
 
@@ -73,6 +75,35 @@ void SongSession::freeLyrics() {
     view_.dropLyrics();
     song::FreeLyricList(st_.LyricList);
     st_.LyricList = nullptr;
+}
+
+void SongSession::takeRecordingSource() {
+    const int sources = mixer_.sourceCount();
+    for (int i = 0; i < sources; ++i) {
+        const std::string description = mixer_.sourceDescription(i);
+        if (!description.empty()) messages::trace(description);
+        if (st_.SavedInputSource == -1 && mixer_.sourceSelected(i)) {
+            st_.SavedInputSource = i;
+            messages::trace("Selected");
+        }
+    }
+    mixer_.selectSource(mixer_.microphoneSource());
+}
+
+void SongSession::selectMicrophone() {
+    const int mic = mixer_.microphoneSource();
+    if (mic != -1 && mic != -2) mixer_.selectSource(mic);
+}
+
+void SongSession::restoreRecordingSource() {
+    if (st_.SavedInputSource != -1) mixer_.selectSource(st_.SavedInputSource);
+    mixer_.releaseDevices();
+}
+
+void SongSession::wavePlaybackClosed() {
+    st_.WavePlaybackClosed = true;
+    st_.VoicePlaying = false;
+    st_.RecLedLevel = 0;
 }
 
 void SongSession::release() {

@@ -14,7 +14,7 @@ namespace lyrovia::gui {
 
 class SongSession {
 public:
-    SongSession(SessionEngine& engine, SessionPrompts& prompts, SessionView& view);
+    SongSession(SessionEngine& engine, SessionMixer& mixer, SessionPrompts& prompts, SessionView& view);
     ~SongSession();
     SongSession(const SongSession&) = delete;
     SongSession& operator=(const SongSession&) = delete;
@@ -69,6 +69,13 @@ public:
     void showSaveFailure(const std::string& path);
     // Writes the song with its changes (tempo, key, volumes, instruments) to target.
     bool writeSongWithChanges(const std::string& target) const;
+    // The recording source (song_session.cpp): the one selected before ours is remembered once and the
+    // microphone chosen; at the end the remembered one is put back and the mixer's devices let go of.
+    void takeRecordingSource();
+    void selectMicrophone();
+    void restoreRecordingSource();
+    // The wave library closed its playback device: no voice plays any more.
+    void wavePlaybackClosed();
     // The window closes: the working copy and the recording files are deleted, the lyrics freed.
     void release();
 
@@ -80,6 +87,7 @@ private:
     void freeLyrics();
 
     SessionEngine& engine_;
+    SessionMixer& mixer_;
     SessionPrompts& prompts_;
     SessionView& view_;
     MainWindowState st_;

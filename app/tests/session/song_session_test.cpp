@@ -30,9 +30,10 @@ class SongSessionTest : public ::testing::Test {
 protected:
     lyrovia::testing::TempFolder folder_;
     testing::FakeEngine engine_;
+    testing::FakeMixer mixer_;
     testing::FakePrompts prompts_{folder_.path()};
     testing::FakeView view_;
-    SongSession session_{engine_, prompts_, view_};
+    SongSession session_{engine_, mixer_, prompts_, view_};
     const MainWindowState& st() const { return session_.state(); }
 
     std::string loadSong(const std::string& name = "song.mid") {
@@ -281,6 +282,29 @@ TEST_F(SongSessionTest, TheDiskCheckFollowsTheWorkingCopy) {
     prompts_.answers = {IDYES};
     EXPECT_TRUE(session_.newSong());
     EXPECT_FALSE(st().DiskChecked) << "New takes the tempo back until the next check";
+}
+
+TEST_F(SongSessionTest, TheRecordingSourceBeforeOursIsPutBackAtTheEnd) {
+    mixer_.sources = {"Line In", "Microphone", "Stereo Mix"};
+    mixer_.selected = 2;
+    mixer_.microphone = 1;
+    session_.takeRecordingSource();
+    EXPECT_EQ(st().SavedInputSource, 2);
+    EXPECT_EQ(mixer_.selected, 1) << "the microphone records";
+    // Taken again (a later start-up step): the first source seen stays the one to put back.
+    session_.takeRecordingSource();
+    EXPECT_EQ(st().SavedInputSource, 2);
+    session_.restoreRecordingSource();
+    EXPECT_EQ(mixer_.selected, 2);
+    EXPECT_TRUE(mixer_.released);
+
+    // Without a microphone (-1) or a mixer (-2) nothing is selected.
+    for (const int none : {-1, -2}) {
+        mixer_.selections.clear();
+        mixer_.microphone = none;
+        session_.selectMicrophone();
+        EXPECT_TRUE(mixer_.selections.empty()) << none;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Test doubles of the song session's ports: an engine that records its calls and answers as told, boxes
+// Test doubles of the song session's ports: an engine that records its calls and answers as told, a mixer
+// with the test's sources, boxes
 // that answer from a script and keep their texts, temporary files in a private folder, and a view that
 // keeps what it was asked to show. No Qt: the session's unit tests link none.
 #pragma once
@@ -74,6 +75,25 @@ private:
         calls.push_back(call);
         return result;
     }
+};
+
+// A mixer whose sources are named by the test; the selection moves as the session selects.
+class FakeMixer : public SessionMixer {
+public:
+    std::vector<std::string> sources;
+    int selected = -1, microphone = -1;
+    std::vector<int> selections;
+    bool released = false;
+
+    int sourceCount() override { return static_cast<int>(sources.size()); }
+    std::string sourceDescription(int source) override { return sources.at(source); }
+    bool sourceSelected(int source) override { return source == selected; }
+    void selectSource(int source) override {
+        selections.push_back(source);
+        selected = source;
+    }
+    int microphoneSource() override { return microphone; }
+    void releaseDevices() override { released = true; }
 };
 
 class FakePrompts : public SessionPrompts {
