@@ -31,9 +31,7 @@ void TQuillon::waveDeviceMessage(const messages::Message& m) {
         break;
     case audio::MM_WOM_CLOSE:
         if (ProcessWavePlayMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kPlaybackLostText;
-        st_.WavePlaybackClosed = true;
-        st_.VoicePlaying = false;
-        st_.RecLedLevel = 0;
+        session_.wavePlaybackClosed();
         break;
     default:
         if (ProcessWaveRecMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kRecordingLostText;
