@@ -6,6 +6,7 @@
 #include "app/services/web_pages.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/audio/virtual_backend.h"
+#include "platform/core/wave_format.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
 #include "zelwave/zelwave.h"
@@ -74,23 +75,10 @@ std::vector<std::uint8_t> waveFile(std::uint32_t samples, std::vector<std::uint8
     data->clear();
     for (std::uint32_t i = 0; i < samples * 2; ++i)
         data->push_back(static_cast<std::uint8_t>(1 + (i * 7) % 250));
-    auto le = [](std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    std::vector<std::uint8_t> f{'R', 'I', 'F', 'F'};
-    le(f, 36 + std::uint32_t(data->size()), 4);
-    f.insert(f.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    le(f, 16, 4);
-    le(f, 1, 2);          // PCM
-    le(f, 1, 2);          // mono
-    le(f, 22050, 4);      // rate
-    le(f, 22050 * 2, 4);  // bytes per second
-    le(f, 2, 2);          // block
-    le(f, 16, 2);         // bits
-    f.insert(f.end(), {'d', 'a', 't', 'a'});
-    le(f, std::uint32_t(data->size()), 4);
-    f.insert(f.end(), data->begin(), data->end());
+    const auto header = pcmWaveFileHeader(makePcmFormat(22050, 1, 16), std::uint32_t(data->size()));
+    std::vector<std::uint8_t> f(header.size() + data->size());
+    std::copy(header.begin(), header.end(), f.begin());
+    std::copy(data->begin(), data->end(), f.begin() + std::ptrdiff_t(header.size()));
     return f;
 }
 

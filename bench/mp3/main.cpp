@@ -32,24 +32,12 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kSeconds = 180;
 
-void put32(std::ofstream& out, std::uint32_t v) {
-    std::uint8_t b[4];
-    lyrovia::writeLe32(b, v);
-    out.write(reinterpret_cast<const char*>(b), 4);
-}
-
 // A chord with a moving melody and some noise: enough going on that the encoder works as on music.
 void writeMusicWave(const std::string& path) {
     const std::uint32_t rate = 44100, frames = rate * kSeconds, bytes = frames * 4;
     std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, lyrovia::WaveFormat::kPcmSize);
-    const auto format = lyrovia::makePcmFormat(rate, 2, 16).toBytes();
-    out.write(reinterpret_cast<const char*>(format.data()), lyrovia::WaveFormat::kPcmSize);
-    out.write("data", 4);
-    put32(out, bytes);
+    const auto header = lyrovia::pcmWaveFileHeader(lyrovia::makePcmFormat(rate, 2, 16), bytes);
+    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     std::vector<char> block;
     std::uint32_t x = 1;
     const double notes[] = {261.6, 293.7, 329.6, 349.2, 392.0, 440.0, 493.9, 523.3};

@@ -23,24 +23,12 @@ extern char** environ;
 
 namespace {
 
-void put32(std::ofstream& out, std::uint32_t v) {
-    std::uint8_t b[4];
-    lyrovia::writeLe32(b, v);
-    out.write(reinterpret_cast<const char*>(b), 4);
-}
-
 // A loud chord with noise, so that the mix saturates now and then.
 void writeTestWave(const std::string& path, int seconds, double baseHz, unsigned seed) {
     const std::uint32_t rate = 44100, frames = rate * std::uint32_t(seconds), bytes = frames * 4;
     std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, lyrovia::WaveFormat::kPcmSize);
-    const auto format = lyrovia::makePcmFormat(rate, 2, 16).toBytes();
-    out.write(reinterpret_cast<const char*>(format.data()), lyrovia::WaveFormat::kPcmSize);
-    out.write("data", 4);
-    put32(out, bytes);
+    const auto header = lyrovia::pcmWaveFileHeader(lyrovia::makePcmFormat(rate, 2, 16), bytes);
+    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     std::vector<char> block;
     std::uint32_t x = seed;
     for (std::uint32_t i = 0; i < frames; ++i) {

@@ -2,6 +2,8 @@
 
 #include "platform/core/little_endian.h"
 
+#include <algorithm>
+
 namespace lyrovia {
 
 std::optional<WaveFormat> WaveFormat::fromBytes(const std::uint8_t* bytes, std::size_t size) {
@@ -39,6 +41,25 @@ WaveFormat makePcmFormat(std::uint32_t sampleRate, std::uint16_t channels, std::
     f.avgBytesPerSec = sampleRate * f.blockAlign;
     f.extraSize = 0;
     return f;
+}
+
+std::array<std::uint8_t, kPcmWaveHeaderSize> pcmWaveFileHeader(const WaveFormat& format,
+                                                               std::uint32_t dataBytes) {
+    std::array<std::uint8_t, kPcmWaveHeaderSize> h{};
+    auto fourCc = [&](std::size_t at, const char* id) {
+        for (std::size_t i = 0; i < 4; ++i)
+            h[at + i] = std::uint8_t(id[i]);
+    };
+    fourCc(0, "RIFF");
+    writeLe32(h.data() + 4, std::uint32_t(kPcmWaveHeaderSize - 8) + dataBytes);
+    fourCc(8, "WAVE");
+    fourCc(12, "fmt ");
+    writeLe32(h.data() + 16, WaveFormat::kPcmSize);
+    const auto record = format.toBytes();
+    std::copy(record.begin(), record.begin() + WaveFormat::kPcmSize, h.begin() + 20);
+    fourCc(36, "data");
+    writeLe32(h.data() + 40, dataBytes);
+    return h;
 }
 
 }  // namespace lyrovia

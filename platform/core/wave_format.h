@@ -36,4 +36,10 @@ struct WaveFormat {
 // A PCM format with the derived fields filled in from rate, channels and width.
 WaveFormat makePcmFormat(std::uint32_t sampleRate, std::uint16_t channels, std::uint16_t bitsPerSample);
 
+// The 44 bytes in front of the samples of the plainest wave file: RIFF "WAVE", a 16-byte "fmt " chunk with
+// the PCM part of `format`, and the header of a "data" chunk of dataBytes bytes.
+inline constexpr std::size_t kPcmWaveHeaderSize = 44;
+std::array<std::uint8_t, kPcmWaveHeaderSize> pcmWaveFileHeader(const WaveFormat& format,
+                                                               std::uint32_t dataBytes);
+
 }  // namespace lyrovia

@@ -5,10 +5,12 @@
 #include "platform/audio/tests/pulse/child_process.h"
 #include "platform/audio/wave_file_reader.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/wave_format.h"
 #include "platform/tests/temp_folder.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -27,11 +29,6 @@ struct Tone {
     std::uint32_t frames() const { return std::uint32_t(std::lround(seconds * rate)); }
 };
 
-inline void put32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 // A PCM wave of a 440 Hz tone (660 Hz on the right) at half scale.
 inline Bytes toneWave(const Tone& t) {
     const auto format = lyrovia::makePcmFormat(t.rate, t.channels, t.bits);
@@ -47,15 +44,10 @@ inline Bytes toneWave(const Tone& t) {
                 data.insert(data.end(), s, s + 2);
             }
         }
-    Bytes out = {'R', 'I', 'F', 'F'};
-    put32(out, std::uint32_t(4 + 8 + 16 + 8 + data.size()));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    const auto raw = format.toBytes();
-    out.insert(out.end(), raw.begin(), raw.begin() + 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, std::uint32_t(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
+    const auto header = lyrovia::pcmWaveFileHeader(format, std::uint32_t(data.size()));
+    Bytes out(header.size() + data.size());
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(data.begin(), data.end(), out.begin() + std::ptrdiff_t(header.size()));
     return out;
 }
 
