@@ -4,6 +4,8 @@
 #include "app/services/prompt_service.h"
 #include "app/services/temp_files.h"
 #include "app/services/termination.h"
+#include "platform/fs/fs.h"
+#include "platform/messages/message_box.h"
 #include "zelmix32/zelmix32.h"
 
 namespace lyrovia::gui {
@@ -73,5 +75,17 @@ int PromptServiceBinding::ask(const std::string& text, unsigned flags) {
 }
 std::string PromptServiceBinding::createTempFile(const std::string& prefix) { return CreateTempFile(prefix); }
 bool PromptServiceBinding::programEnding() { return programTerminating(); }
+std::string PromptServiceBinding::choosePerformanceName(const std::string& folder,
+                                                        const std::string& proposedName) {
+    for (;;) {
+        std::string name =
+            prompts().saveFileName(folder, proposedName, "Performance files (*.pfc)|*.PFC", 1).fileName;
+        if (name.empty()) return name;
+        if (fs::extensionOf(name).empty()) name += ".pfc";
+        if (!fs::fileExists(name) || gui::ask(owner_, "File: " + name + " already exists, Overwrite it?",
+                                              messages::MB_YESNO) == messages::IDYES)
+            return name;
+    }
+}
 
 }  // namespace lyrovia::gui

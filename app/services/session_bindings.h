@@ -45,6 +45,7 @@ public:
     int ask(const std::string& text, unsigned flags) override;
     std::string createTempFile(const std::string& prefix) override;
     bool programEnding() override;
+    std::string choosePerformanceName(const std::string& folder, const std::string& proposedName) override;
 
 private:
     messages::Handle owner_ = 0;

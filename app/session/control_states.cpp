@@ -42,9 +42,10 @@ ControlStates controlStates(const MainWindowState& st) {
     c.KeySlider = c.MasterVolumeSlider = song || st.SongControlsUsable;
 
     // Record starts and stops a take: on while recording, else whenever a song is loaded and nothing is
-    // under way. A recorded voice can be saved unless a take is running, and cleared while stopped.
+    // under way. A take not saved yet can be saved unless a take is running (a voice read from its
+    // performance file is saved already); a voice can be cleared while stopped.
     c.RecordMenuItem = song && (st.Recording || !busy);
-    c.SavePerfMenuItem = song && voice && !st.Recording;
+    c.SavePerfMenuItem = song && voice && st.PerformanceUnsaved && !st.Recording;
     c.ClearPerfMenuItem = song && voice && !underWay;
     c.MonitorCaption = st.MonitorOn ? "Turn OFF Monitor" : "Turn ON Monitor";
 
@@ -53,7 +54,11 @@ ControlStates controlStates(const MainWindowState& st) {
     c.SmallButton = st.Layout != LyricsLayout::Normal;
     c.MediumButton = st.Layout != LyricsLayout::Maximized;
     c.LargeButton = st.Layout != LyricsLayout::FullScreen;
-    c.FileLoaded = song && st.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke : TFileLoadedType::none;
+    // A performance while a voice is set (read from its file or just recorded), else the song.
+    c.FileLoaded = !song                           ? TFileLoadedType::none
+                   : !st.RecordedVoicePath.empty() ? TFileLoadedType::performance
+                   : st.MidiPartLength > 0         ? TFileLoadedType::midiKaraoke
+                                                   : TFileLoadedType::none;
     return c;
 }
 

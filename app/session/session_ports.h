@@ -61,6 +61,10 @@ public:
     virtual std::string createTempFile(const std::string& prefix) = 0;
     // True once the program has been told to end (it then asks nothing and makes no files).
     virtual bool programEnding() = 0;
+    // The save dialog of a performance file, opened in folder with proposedName (no extension): ".pfc"
+    // is added to a name typed without one, and an existing file is only taken when the user agrees to
+    // overwrite it. Empty when cancelled.
+    virtual std::string choosePerformanceName(const std::string& folder, const std::string& proposedName) = 0;
 };
 
 // What the view shows of the session besides its controls' states (those come from controlStates).

@@ -110,10 +110,7 @@ void SongSession::release() {
     st_.Released = true;
     freeLyrics();
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
-    for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {
-        if (!path->empty()) fs::removeFile(*path);
-        path->clear();
-    }
+    dropVoice();
 }
 
 }  // namespace lyrovia::gui

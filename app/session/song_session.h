@@ -65,6 +65,9 @@ public:
     // Save As to name (chosen and confirmed by the caller): the song written there and reopened from
     // there; on failure it stays the song it was.
     void saveAs(const std::string& name);
+    // Save performance: the song with its changes and then the recorded voice, written to a name the
+    // user chooses; the new file is loaded unless the window closes. False when cancelled or failed (the
+    // voice is kept).
     bool savePerformance();
     void showSaveFailure(const std::string& path);
     // Writes the song with its changes (tempo, key, volumes, instruments) to target.
@@ -85,6 +88,10 @@ private:
     void endOfSong();
     bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void freeLyrics();
+    // song_session_performance.cpp
+    bool writePerformance(const std::string& name);
+    void readVoice(const std::string& path);
+    void dropVoice();
 
     SessionEngine& engine_;
     SessionMixer& mixer_;

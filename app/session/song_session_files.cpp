@@ -50,6 +50,8 @@ void SongSession::load(const std::string& path) {
     // does not take back a font or colour chosen since.
     view_.showLyricsPanel();
     st_.MidiPartLength = 0;
+    // The voice of the file loaded before goes; a performance brings its own.
+    dropVoice();
     const std::string ext = loaderExtension(path);
     // A performance's lyrics and song length are read from the file itself: the voice chunk lies behind
     // its song part, and the split copy's song part may be longer or shorter.
@@ -104,6 +106,7 @@ void SongSession::load(const std::string& path) {
             return;
         }
         st_.WorkingMidiPath = st_.SplitCopyPath;
+        if (st_.MidiPartLength > 0) readVoice(path);
         if (addedTracks > 0)
             prompts_.ask(
                 "Since the MIDI file you wish to load contains MIDI events for more than one channels in a "
@@ -145,8 +148,6 @@ bool SongSession::close() {
         }
     }
     st_.SongChanged = false;
-    // Only recording sets PerformanceUnsaved, and the program cannot record yet: never taken for now.
-    // Recording adds the deletion of the refused take here.
     if (st_.PerformanceUnsaved) {
         if (prompts_.ask("Performance is not saved. Do you want to save it ?", MB_YESNO | MB_ICONERROR) ==
             IDYES) {
@@ -154,6 +155,8 @@ bool SongSession::close() {
         }
         st_.PerformanceUnsaved = false;
     }
+    // The voice belongs to the song closed: saved in its file, or refused.
+    dropVoice();
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
     st_.SplitCopyPath.clear();
     st_.SongLoaded = false;

@@ -1,5 +1,6 @@
 // The session's commands that write the song: Save, Save As to a chosen name, and the song with its
 // changes written anywhere (the recovery copy too).
+#include "app/session/save_target.h"
 #include "app/session/song_save_levels.h"
 #include "app/session/song_session.h"
 #include "platform/fs/fs.h"
@@ -67,6 +68,22 @@ bool replaceSongFile(const std::string& named, std::uint64_t keptFrom, WriteSong
 
 }  // namespace
 
+bool createSaveTarget(const std::string& name, bool& existed) {
+    existed = fs::fileExists(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    struct stat st {};
+    const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd >= 0) ::close(fd);
+    if (!regular && fd >= 0 && !existed) fs::removeFile(name);
+    return regular;
+}
+
+bool isReadOnly(const std::string& path) { return attributesOf(path) == Attributes::ReadOnly; }
+
+bool replaceSavedFile(const std::string& named, const std::function<bool(const std::string&)>& write) {
+    return replaceSongFile(named, 0, write);
+}
+
 bool SongSession::writeSongWithChanges(const std::string& target) const {
     const song::TrackShorts offsets =
         saveVelocityOffsets(st_.MasterVolume, st_.ChannelSettings, song::TrackInfoTable());
@@ -97,12 +114,6 @@ void SongSession::showSaveFailure(const std::string& path) {
         prompts_.ask("Cannot Save File", MB_ICONERROR);
 }
 
-bool SongSession::savePerformance() {
-    // Performances cannot be recorded yet, so nothing sets PerformanceUnsaved and no caller gets here.
-    // Failing keeps the caller from discarding anything.
-    return false;
-}
-
 void SongSession::saveCommand() {
     if (!st_.SongLoaded) return;
     if (st_.SongChanged) {
@@ -125,15 +136,8 @@ void SongSession::saveAs(const std::string& name) {
         prompts_.ask(readOnlyMessage(name), MB_OK);
         return;
     }
-    // Made here when new so that its folder is known to take it; an existing one is left as it is until
-    // the new song has been written whole.
-    const bool existed = fs::fileExists(name);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-    struct stat st {};
-    const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (fd >= 0) ::close(fd);
-    if (!regular) {
-        if (fd >= 0 && !existed) fs::removeFile(name);
+    bool existed = false;
+    if (!createSaveTarget(name, existed)) {
         prompts_.ask("Cannot Create File .", MB_ICONERROR);
         return;
     }

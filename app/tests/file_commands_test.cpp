@@ -844,7 +844,9 @@ TEST_F(FileCommandsTest, APerformanceIsReadBeforeItsSplitCopyIsMade) {
     ASSERT_TRUE(st().SongLoaded);
     EXPECT_EQ(st().MidiPartLength, songPart.size()) << "the voice chunk starts behind the file's own song";
     ASSERT_NE(st().LyricList, nullptr);
-    EXPECT_EQ(window_->ui().FileStatusDisplay->fileLoaded(), TFileLoadedType::midiKaraoke);
+    EXPECT_EQ(window_->ui().FileStatusDisplay->fileLoaded(), TFileLoadedType::performance)
+        << "its voice chunk is read";
+    EXPECT_EQ(fs::readFile(st().RecordedVoicePath), "RIFF");
     EXPECT_EQ(st().SongPath, path);
     EXPECT_EQ(st().WorkingMidiPath, st().SplitCopyPath) << "the song plays from the split copy";
     const std::string copy = readAll(st().WorkingMidiPath);

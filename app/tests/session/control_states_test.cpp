@@ -46,11 +46,18 @@ TEST(ControlStates, EachStateOfTheSessionGivesEveryControlItsState) {
          true, false, false, false, false, false, true, true, false, false, false, true},
         {"recording", [](MainWindowState& st) { st.Playing = st.Recording = true; },  //
          false, true, false, false, false, false, false, false, true, true, false, false, true},
-        {"performance with voice",
-         [](MainWindowState& st) { st.RecordedVoicePresent = true, st.RecordedVoicePath = "voice.wav"; },  //
+        {"unsaved take",
+         [](MainWindowState& st) {
+             st.RecordedVoicePresent = st.PerformanceUnsaved = true, st.RecordedVoicePath = "voice.wav";
+         },  //
          true, false, false, true, true, true, true, false, true, true, true, true, true},
-        {"performance with voice, playing",
-         [](MainWindowState& st) { st.RecordedVoicePresent = st.Playing = st.VoicePlaying = true; },  //
+        {"performance loaded from its file",
+         [](MainWindowState& st) { st.RecordedVoicePresent = true, st.RecordedVoicePath = "voice.wav"; },  //
+         true, false, false, true, true, true, true, false, true, true, false, true, true},
+        {"unsaved take, playing",
+         [](MainWindowState& st) {
+             st.RecordedVoicePresent = st.PerformanceUnsaved = st.Playing = st.VoicePlaying = true;
+         },  //
          false, true, true, false, false, false, false, false, true, false, true, false, true},
         {"rendering to wave", [](MainWindowState& st) { st.RenderingToWave = st.Playing = true; },  //
          true, false, false, true, true, true, true, true, true, true, false, false, true},
@@ -136,6 +143,9 @@ TEST(ControlStates, TheCurrentLayoutsButtonIsOffAndTheFileStatusFollowsTheSong) 
     }
     MainWindowState st = loaded();
     EXPECT_EQ(controlStates(st).FileLoaded, TFileLoadedType::midiKaraoke);
+    st.RecordedVoicePath = "voice.wav";
+    EXPECT_EQ(controlStates(st).FileLoaded, TFileLoadedType::performance);
+    st.RecordedVoicePath.clear();
     st.MidiPartLength = 0;
     EXPECT_EQ(controlStates(st).FileLoaded, TFileLoadedType::none);
     st.MonitorOn = true;

@@ -118,6 +118,16 @@ public:
         return path;
     }
     bool programEnding() override { return ending; }
+    // The performance save dialog answers the next name (empty: cancelled) and keeps what it offered.
+    std::deque<std::string> performanceNames;
+    std::vector<std::string> offeredPerformances;  // folder + proposed name
+    std::string choosePerformanceName(const std::string& folder, const std::string& proposedName) override {
+        offeredPerformances.push_back(folder + proposedName);
+        if (performanceNames.empty()) return {};
+        std::string name = performanceNames.front();
+        performanceNames.pop_front();
+        return name;
+    }
 
 private:
     std::string folder_;

@@ -1,11 +1,12 @@
 // What the MP3 tests share: tone waves written by the test, reading a wave back, the mpg123 program as
-// an independent decoder, and a limit on file sizes that stands for a full disk.
+// an independent decoder, and the limit on file sizes that stands for a full disk.
 #pragma once
 
 #include "platform/audio/tests/pulse/child_process.h"
 #include "platform/audio/wave_file_reader.h"
 #include "platform/core/little_endian.h"
 #include "platform/core/wave_format.h"
+#include "platform/tests/file_size_limit.h"
 #include "platform/tests/temp_folder.h"
 
 #include <sys/resource.h>
@@ -79,26 +80,6 @@ inline bool decodeWithMpg123(const std::string& mp3, const std::string& wave) {
     return pid > 0 && lyrovia::testing::waitFor(pid) == 0;
 }
 
-// Files grow no larger than bytes while it lives (writes beyond fail with EFBIG, as on a full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
+using lyrovia::testing::FileSizeLimit;
 
 }  // namespace codectest
