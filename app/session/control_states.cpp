@@ -54,6 +54,8 @@ ControlStates controlStates(const MainWindowState& st) {
     c.MediumButton = st.Layout != LyricsLayout::Maximized;
     c.LargeButton = st.Layout != LyricsLayout::FullScreen;
     c.FileLoaded = song && st.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke : TFileLoadedType::none;
+    c.ChannelStrips = song;
+    c.Strips = stripStates(st, song::TrackInfoTable());
     return c;
 }
 
