@@ -65,6 +65,8 @@ void applyControlStates(Ui& ui, const ControlStates& c) {
     setOn(ui.LargeButton, c.LargeButton);
     setOn(ui.FullScreen1, c.LargeButton);
     ui.FileStatusDisplay->setFileLoaded(c.FileLoaded);
+    setOn(ui.Panel5, c.ChannelStrips);
+    applyStripStates(ui.Strips, c.Strips);
 }
 
 }  // namespace lyrovia::gui

@@ -170,7 +170,7 @@ QLayout* buildLyricsColumn(Ui& ui, QWidget* parent) {
     ui.Panel5->setObjectName("Panel5");
     auto* strips = new QHBoxLayout(ui.Panel5);
     strips->setContentsMargins(0, 0, 0, 0);
-    strips->setSpacing(4);
+    strips->setSpacing(1);
     ui.Panel5->hide();
     column->addWidget(ui.Panel5);
     return column;

@@ -7,6 +7,7 @@
 #include "app/controls/cool_slider.h"
 #include "app/controls/lyric_box.h"
 #include "app/controls/readouts.h"
+#include "app/main_window/channel_strips.h"
 #include "app/services/web_pages.h"
 #include "app/session/control_states.h"
 
@@ -54,6 +55,7 @@ struct Ui {
     // The column of player controls left of the lyrics, and the channel strips' place below the lyrics.
     QWidget* PlayerControls = nullptr;
     QWidget* Panel5 = nullptr;
+    ChannelStrips Strips{};  // made when the first song is loaded
     TSimpleBmpButton* FontButton = nullptr;
     TSimpleBmpButton* PaintButton = nullptr;
     QLabel* HintLabel = nullptr;

@@ -148,6 +148,12 @@ private:
     void restoreAfterSystemMaximize();
     void relayLyrics();
     void updateStripsPlace();
+    // The channel strips (quillon_strips.cpp): made with the first song, then each change goes to the
+    // session.
+    void buildStrips();
+    void MuteTrackChange(int strip);
+    void SoloTrackChange(int strip);
+    void VolTrackChange(int strip);
 
     // What the window shows of the session (SessionView).
     void showLyrics(const song::TlyricList* list) override;

@@ -15,7 +15,10 @@
 
 namespace lyrovia::gui {
 
-void TQuillon::showControls() { applyControlStates(ui_, controlStates(st())); }
+void TQuillon::showControls() {
+    if (st().SongLoaded && !ui_.Strips[0].Bevel) buildStrips();
+    applyControlStates(ui_, controlStates(st()));
+}
 
 // The value of the control the singer moved last, as it stands now: a song's controls are reset when it
 // is closed and opened, and the label must not go on showing the old song's value.

@@ -59,6 +59,8 @@ ControlStates controlStates(const MainWindowState& st) {
                    : !st.RecordedVoicePath.empty() ? TFileLoadedType::performance
                    : st.MidiPartLength > 0         ? TFileLoadedType::midiKaraoke
                                                    : TFileLoadedType::none;
+    c.ChannelStrips = song;
+    c.Strips = stripStates(st, song::TrackInfoTable());
     return c;
 }
 

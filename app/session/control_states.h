@@ -4,6 +4,7 @@
 
 #include "app/session/file_loaded_type.h"
 #include "app/session/main_window_state.h"
+#include "app/session/strip_states.h"
 
 #include <string>
 
@@ -32,6 +33,9 @@ struct ControlStates {
     bool FontButton = false, Font1 = false, MagnifyButton = false, DemagnifyButton = false;
     bool SmallButton = false, MediumButton = false, LargeButton = false;
     TFileLoadedType FileLoaded = TFileLoadedType::none;
+    // The channel strips (usable while a song is loaded), from the song's track information.
+    bool ChannelStrips = false;
+    StripStates Strips;
     friend bool operator==(const ControlStates&, const ControlStates&) = default;
 };
 

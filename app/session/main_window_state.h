@@ -12,6 +12,9 @@
 
 namespace lyrovia::gui {
 
+// The channel strips under the lyrics: one for each of the MIDI channels 0-15.
+inline constexpr int kStripCount = 16;
+
 // A window rectangle in screen pixels; empty (not valid) until one is stored.
 struct WindowBounds {
     int left = 0, top = 0, width = 0, height = 0;
@@ -86,6 +89,8 @@ struct MainWindowState {
     std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
     std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
+    // The strips' activity meters as the player poll last set them (a quarter of the channel's activity).
+    std::array<std::int32_t, kStripCount> StripMeters{};
     ChannelSettingsTable ChannelSettings{};
     SavedInstrumentTable SavedInstrument{};
     // Set by recording, which the program does not have yet: it stays false, so the performance

@@ -32,6 +32,13 @@ public:
     // A song's own tempo: the slider's middle, the factor 1.
     void setSongTempo(int songTempo);
 
+    // The channel strips (song_session_strips.cpp): a strip's mute lamp, solo lamp and volume slider
+    // (its position, minus the channel's volume offset) changed by the singer. Each runs the strip rule:
+    // the engine gets every channel's volume at once.
+    void setChannelMute(int channel, bool on);
+    void setChannelSolo(int channel, bool on);
+    void setChannelVolume(int channel, int position);
+
     // The transport (song_session_transport.cpp).
     void play();
     void pause();
@@ -85,6 +92,7 @@ public:
 private:
     void applyTempo();
     void applyMasterVolume();
+    void applyStripRule();
     void endOfSong();
     bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void freeLyrics();

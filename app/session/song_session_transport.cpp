@@ -59,6 +59,7 @@ void SongSession::stop() {
     engine_.setTimingDisplayMode(st_.EngineHandle, 0);
     view_.showTime(0, 0);
     st_.ChannelActivity.fill(0);
+    st_.StripMeters.fill(0);
     st_.PlaylistPlaying = false;
     stopEngine();
     ended();
@@ -112,6 +113,9 @@ void SongSession::poll(bool knobHeld) {
     } else {
         st_.NotYetPlaying = true;
     }
+    // The meters show the channels' activity, which then falls back: a silent channel's meter drops to 0.
+    for (std::size_t i = 0; i < st_.StripMeters.size(); ++i)
+        st_.StripMeters[i] = st_.ChannelActivity[i] / 4;
     for (auto& a : st_.ChannelActivity)
         a = a > kActivityDecay ? a - kActivityDecay : 0;
 
@@ -185,6 +189,7 @@ void SongSession::ended() {
     view_.clearReadouts();
     view_.refreshRecentFiles("");
     st_.ChannelActivity.fill(0);
+    st_.StripMeters.fill(0);
     view_.releasePauseLook();
     // The table is handed to the engine by channel at the next Play: each channel gets its own track's.
     const auto programs = currentProgramsByChannel(song::TrackInfoTable());

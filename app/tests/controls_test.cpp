@@ -1,6 +1,7 @@
 #include "app/controls/balloon.h"
 #include "app/controls/bitmap_buttons.h"
 #include "app/controls/cool_slider.h"
+#include "app/controls/cool_slider_v.h"
 #include "app/controls/led_controls.h"
 #include "app/controls/readouts.h"
 #include "app/controls/skin.h"
@@ -233,6 +234,62 @@ TEST(CoolSliderH, ClickWalksToThePointerThenDragsUntilRelease) {
     EXPECT_FALSE(s.isButtonDown());
     EXPECT_EQ(changes.count(), 1);
     mouse(&s, QEvent::MouseMove, Qt::NoButton, {10, 9});
+    EXPECT_EQ(s.position(), 99) << "no drag after the release";
+}
+
+TEST(CoolSliderV, KeysMoveAndReportEveryPress) {
+    struct Case {
+        int key, expected;
+    };
+    const Case cases[] = {{Qt::Key_PageUp, 48}, {Qt::Key_PageDown, 52}, {Qt::Key_End, 99},
+                          {Qt::Key_Home, 0},    {Qt::Key_Up, 49},       {Qt::Key_Left, 49},
+                          {Qt::Key_Down, 51},   {Qt::Key_Right, 51},    {Qt::Key_A, 50}};
+    for (const auto& c : cases) {
+        TCoolSliderV s;
+        QSignalSpy scrolls(&s, &TCoolSliderV::OnScroll), changes(&s, &TCoolSliderV::OnChange);
+        key(&s, QEvent::KeyPress, c.key);
+        EXPECT_EQ(s.position(), c.expected) << c.key;
+        EXPECT_EQ(scrolls.count(), 1) << c.key;
+        EXPECT_EQ(changes.count(), 1) << "any key reports a change";
+    }
+    TCoolSliderV s;
+    s.setMin(-32);
+    s.setMax(31);
+    s.setPosition(40);
+    EXPECT_EQ(s.position(), 31) << "clamped to Max";
+    s.setMin(50);
+    EXPECT_EQ(s.max(), 50) << "Max follows a Min above it";
+    EXPECT_EQ(s.position(), 50);
+}
+
+TEST(CoolSliderV, MinAtTheTopAPressBesideWalksAndThePressOnTheThumbDrags) {
+    TCoolSliderV s;
+    s.resize(TCoolSliderV::kThumbWidth, 109);  // 99 pixels of travel for 0-99
+    s.setPosition(0);
+    EXPECT_EQ(s.thumbStart(), 0) << "Min at the top";
+    QSignalSpy scrolls(&s, &TCoolSliderV::OnScroll), changes(&s, &TCoolSliderV::OnChange);
+
+    mouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, {5, 60});
+    EXPECT_LE(s.thumbStart(), 60);
+    EXPECT_GT(s.thumbStart() + TCoolSliderV::kThumbHeight, 60);
+    EXPECT_EQ(s.thumbStart() + TCoolSliderV::kThumbHeight - 1, 60) << "stopped at the first covering step";
+    EXPECT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    mouse(&s, QEvent::MouseMove, Qt::NoButton, {5, 90}, Qt::LeftButton);
+    EXPECT_EQ(s.position(), 51) << "a press beside the thumb does not drag";
+    mouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 90});
+
+    // On the thumb: drag keeping the grab offset, value = y - grab for 99 pixels of 0-99.
+    const int grab = 3;
+    mouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, {5, s.thumbStart() + grab});
+    mouse(&s, QEvent::MouseMove, Qt::NoButton, {5, 20 + grab}, Qt::LeftButton);
+    EXPECT_EQ(s.position(), 20);
+    mouse(&s, QEvent::MouseMove, Qt::NoButton, {5, 500}, Qt::LeftButton);
+    EXPECT_EQ(s.position(), 99);
+    EXPECT_EQ(scrolls.count(), 4);
+    EXPECT_EQ(changes.count(), 2) << "the drag reports scrolls only";
+    mouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 500});
+    mouse(&s, QEvent::MouseMove, Qt::NoButton, {5, 10});
     EXPECT_EQ(s.position(), 99) << "no drag after the release";
 }
 

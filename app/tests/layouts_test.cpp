@@ -36,11 +36,18 @@ protected:
 };
 
 TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
-    auto w = openWindow();
-    // Empty, the strips' place takes no room; a strip in it shows it.
+    auto w = openWindow("");
+    // Empty, the strips' place takes no room; a strip in it shows it, and it hides again without one.
     EXPECT_TRUE(w->ui().Panel5->isHidden());
     auto* strip = new QWidget;
     w->ui().Panel5->layout()->addWidget(strip);
+    EXPECT_TRUE(w->ui().Panel5->isVisible());
+    delete strip;
+    EXPECT_TRUE(w->ui().Panel5->isHidden());
+    // The first song brings the channel strips.
+    prompts_.fileAnswers.push_back(testing::kDemoSong);
+    w->Open1Click();
+    ASSERT_TRUE(w->state().SongLoaded);
     EXPECT_TRUE(w->ui().Panel5->isVisible());
     EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{false, true, true}));
     EXPECT_EQ(w->ui().SmallButton->toolTip(), "Normal Size");
@@ -87,8 +94,6 @@ TEST_F(LayoutsTest, EachLayoutShowsItsControlsAndOffersTheOtherTwo) {
     }
     // Without the strips the lyrics take the column's whole height.
     EXPECT_GT(maximizedHeight, normalHeight);
-    delete strip;
-    EXPECT_TRUE(w->ui().Panel5->isHidden());
     EXPECT_TRUE(boxes_.texts().empty());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/session/session_ports.h"
+#include "app/session/song_save_levels.h"
 #include "platform/messages/message_box.h"
 
 #include <cstdlib>
@@ -27,6 +28,7 @@ public:
     std::int16_t playedKey = 0;
     double playedTempo = 0, tempo = 0;
     std::int16_t firstVolume = -1, transposition = 0;
+    std::vector<std::int16_t> channelVolumes;  // the 64 channels' volumes of the last setVolume
     std::int32_t repeatPosition = -1;
 
     ZEL_RESULT play(ZEL_HANDLE, const std::string& song, std::int16_t key, const std::int16_t* volumes,
@@ -68,6 +70,7 @@ public:
     void setVolume(ZEL_HANDLE, const std::int16_t* volumes) override {
         calls.push_back("setVolume");
         firstVolume = volumes[0];
+        channelVolumes.assign(volumes, volumes + kChannelTables);
     }
 
 private:

@@ -1,0 +1,32 @@
+// The channel strips' handlers: each lamp and slider hands the singer's choice to the session, which
+// sends the channels' volumes to the engine at once; the strips then show what the session holds.
+#include "app/main_window/quillon.h"
+
+namespace lyrovia::gui {
+
+void TQuillon::buildStrips() {
+    buildChannelStrips(ui_.Strips, *ui_.Panel5);
+    for (int i = 0; i < kStripCount; ++i) {
+        const ChannelStrip& s = ui_.Strips[std::size_t(i)];
+        connect(s.MuteTrack, &TLedButton::OnChange, this, [this, i] { MuteTrackChange(i); });
+        connect(s.SoloTrack, &TLedButton::OnChange, this, [this, i] { SoloTrackChange(i); });
+        connect(s.volTrack, &TCoolSliderV::OnScroll, this, [this, i] { VolTrackChange(i); });
+    }
+}
+
+void TQuillon::MuteTrackChange(int strip) {
+    session_.setChannelMute(strip, ui_.Strips[std::size_t(strip)].MuteTrack->state());
+    showControls();
+}
+
+void TQuillon::SoloTrackChange(int strip) {
+    session_.setChannelSolo(strip, ui_.Strips[std::size_t(strip)].SoloTrack->state());
+    showControls();
+}
+
+void TQuillon::VolTrackChange(int strip) {
+    session_.setChannelVolume(strip, ui_.Strips[std::size_t(strip)].volTrack->position());
+    showControls();
+}
+
+}  // namespace lyrovia::gui
