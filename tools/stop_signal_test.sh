@@ -1,6 +1,7 @@
 #!/bin/sh
 # The tools that run for a while stop cleanly on Ctrl+C (SIGINT) and SIGTERM, leaving what they write
-# complete: lyrovia-play's capture and lyrovia-wave's recording are whole wave files with what they took.
+# complete: lyrovia-play's capture, lyrovia-wave's recording and its mix are whole wave files with what they
+# took.
 # With a sound server (PULSE_SERVER), lyrovia-play on SDL stops too. Usage: stop_signal_test.sh
 # PROGRAM_DIR SOURCE_DIR
 set -eu
@@ -50,6 +51,19 @@ if ls "$scratch"/WW*.tmp >/dev/null 2>&1; then
     echo "$what: its temporary file is left"
     exit 1
 fi
+
+what="lyrovia-wave mix"
+# A wave announcing 1 GiB of silence (44.1 kHz stereo, a sparse file): mixing it with itself takes long
+# enough for the signal to find the mix at work.
+printf 'RIFF\044\000\000\100WAVEfmt \020\000\000\000\001\000\002\000\104\254\000\000\020\261\002\000\004\000\020\000data\000\000\000\100' \
+    >"$scratch/long.wav"
+truncate -s $((44 + 1073741824)) "$scratch/long.wav"
+"$program_dir/lyrovia-wave" mix "$scratch/long.wav" "$scratch/long.wav" "$scratch/mix.wav" >"$scratch/log" 2>&1 &
+pid=$!
+wait_for '[ -s "$scratch/mix.wav" ]' 100 || { echo "$what: did not start"; cat "$scratch/log"; exit 1; }
+stop_with INT 130
+whole_wave "$scratch/mix.wav" 0 6000
+rm -f "$scratch/long.wav" "$scratch/mix.wav"
 
 if [ -n "${PULSE_SERVER:-}" ]; then
     what="lyrovia-play on SDL"

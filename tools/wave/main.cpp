@@ -1,10 +1,12 @@
 // lyrovia-wave: the wave library from the command line. Lists devices, plays and records wave files with
 // a level meter, mixes two files. It runs its own message loop for the library's device messages. SIGINT
-// or SIGTERM stops a playback or a recording as its end would: a recording keeps what it took. When the
+// or SIGTERM stops a playback, a recording or a mix as its end would: a recording keeps what it took, a
+// mix holds what was mixed. When the
 // sound device goes away the playback or recording ends there (a recording keeps what it took) and the
 // run fails.
 #include "platform/audio/device_service.h"
 #include "platform/audio/wave_messages.h"
+#include "platform/audio/wave_mix.h"
 #include "platform/messages/messages.h"
 #include "platform/process/stop_signals.h"
 #include "wave/include/zelwave/zelwave.h"
@@ -117,6 +119,20 @@ int devices() {
     return 0;
 }
 
+// The library's mix, stopped by a signal as by its own cancel: the output ends with what was mixed and
+// is a whole wave file.
+int mix(const char* first, const char* second, const char* output) {
+    process::catchStopSignals();
+    audio::WaveMixHooks hooks;
+    hooks.cancelled = [] { return process::stopSignal() != 0; };
+    if (!audio::mixWaveFiles(first, second, output, hooks)) {
+        std::fprintf(stderr, "lyrovia-wave: could not mix %s and %s into %s\n", first, second, output);
+        return 1;
+    }
+    const int signal = process::stopSignal();
+    return signal ? process::exitStatusFor(signal) : 0;
+}
+
 int play(const std::string& file, const Options& o) {
     process::catchStopSignals();
     auto queue = messages::MessageQueue::create();
@@ -196,10 +212,6 @@ int main(int argc, char** argv) {
         if (!end || *end || seconds <= 0 || !parseOptions(argc, argv, 4, o)) return usage();
         return record(argv[2], seconds, o);
     }
-    if (cmd == "mix" && argc == 5) {
-        if (AudioMixFiles(argv[2], argv[3], argv[4])) return 0;
-        std::fprintf(stderr, "lyrovia-wave: could not mix %s and %s into %s\n", argv[2], argv[3], argv[4]);
-        return 1;
-    }
+    if (cmd == "mix" && argc == 5) return mix(argv[2], argv[3], argv[4]);
     return usage();
 }
