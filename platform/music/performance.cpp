@@ -4,17 +4,21 @@
 #include "platform/music/synth_port.h"
 #include "platform/music/timeline.h"
 
+#include <fluidsynth.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace lyrovia::music {
 
 namespace {
 constexpr std::uint64_t kDeviceLeadFrames = 2048;     // a segment starts this far ahead of what sounds
 constexpr std::uint64_t kDeviceHorizonFrames = 4096;  // the sequencer queues this far ahead
-constexpr auto kSequencerPeriod = std::chrono::milliseconds(5);
+// The sequencer sleeps until the render thread has used this much of what it queued: about one period
+// of a sound server's device, so it wakes once per period rather than on a clock of its own.
+constexpr std::uint64_t kRefillFrames = 2048;
 constexpr int kMaxMessagesPerPump = 200000;
 }  // namespace
 
@@ -34,7 +38,7 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
         port_.reset();
         return InitResult::NoSynth;
     }
-    renderer_ = std::make_unique<Renderer>(port_->synth(), format);
+    renderer_ = std::make_unique<Renderer>(port_->synth(), port_->soundfontId(), format);
     OutputProvider& provider = outputProvider();
     const int device = deviceDescription.empty() ? -1 : findDevice(provider.devices(), deviceDescription);
     Renderer* renderer = renderer_.get();
@@ -51,6 +55,10 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     timeline_ = std::make_unique<Timeline>();
     audioPath_ = std::make_unique<AudioPath>(*renderer_, format);
     transpose_.assign(static_cast<std::size_t>(pchannels_), 0);
+    banks_.assign(static_cast<std::size_t>(pchannels_), BankSelect{});
+    selected_.clear();
+    for (int pch = 0; pch < pchannels_; ++pch)
+        selected_.push_back(SynthPort::channelDefault(pch));
     leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
     stream_->start();
     streamStarted_ = true;
@@ -63,11 +71,8 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
 
 void Performance::closeDown() {
     if (sequencer_.joinable()) {
-        {
-            std::lock_guard lock(wakeMutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
+        quit_ = true;
+        renderer_->poke();
         sequencer_.join();
     }
     std::lock_guard pumpLock(pumpMutex_);
@@ -86,6 +91,10 @@ void Performance::closeDown() {
     noteOffs_.clear();
     planned_.clear();
     ready_.clear();
+    downloads_.clear();
+    collectPending_ = false;
+    collectAfterBlock_ = 0;
+    lastProgramFrame_ = 0;
 }
 
 bool Performance::outputLost() {
@@ -94,12 +103,14 @@ bool Performance::outputLost() {
 }
 
 void Performance::sequencerLoop() {
-    std::unique_lock lock(wakeMutex_);
+    // No clock of its own: it queues a window ahead, then sleeps until the render thread has used up
+    // part of it, or until a control change pokes it. With nothing left to queue it sleeps until poked.
     while (!quit_) {
-        lock.unlock();
-        pump(renderer_->framesRendered() + kDeviceHorizonFrames);
-        lock.lock();
-        wake_.wait_for(lock, kSequencerPeriod, [this] { return quit_; });
+        const std::uint32_t seen = renderer_->wakeups();
+        const std::uint64_t rendered = renderer_->framesRendered();
+        const bool more = pump(rendered + kDeviceHorizonFrames);
+        renderer_->wakeWhenRendered(more ? rendered + kRefillFrames : 0);
+        if (!quit_) renderer_->waitForWake(seen);
     }
 }
 
@@ -116,11 +127,115 @@ void Performance::removeTool(ToolGraph& graph, const Tool* tool) {
 bool Performance::download(const Segment& segment) {
     std::lock_guard lock(mutex_);
     if (!port_) return false;
-    // The synth is the render thread's while it plays: pause the stream around the change.
-    if (streamStarted_) stream_->stop();
-    port_->download(segment);
-    if (streamStarted_) stream_->start();
+    std::vector<PresetId> presets;
+    for (PresetId asked : presetsAskedFor(segment))
+        if (auto preset = port_->resolve(asked);
+            preset && std::find(presets.begin(), presets.end(), *preset) == presets.end())
+            presets.push_back(*preset);
+    {
+        // Loading takes its time; the output plays on, holding back only program changes meanwhile.
+        Renderer::PresetHold hold(*renderer_);
+        // One that fails to load is tried again when its program change is queued, and dropped then.
+        for (PresetId preset : presets)
+            port_->pin(preset);
+    }
+    downloads_.emplace_back(&segment, std::move(presets));
     return true;
+}
+
+void Performance::unload(const Segment& segment) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(downloads_.begin(), downloads_.end(),
+                           [&](const auto& d) { return d.first == &segment; });
+    if (it == downloads_.end()) return;
+    downloads_.erase(it);
+    collectPending_ = true;
+    collectPresets();
+}
+
+std::set<PresetId> Performance::neededPresets() const {
+    std::set<PresetId> needed;
+    for (const auto& [segment, presets] : downloads_)
+        needed.insert(presets.begin(), presets.end());
+    return needed;
+}
+
+bool Performance::songSounding() {
+    return primary_ && !primary_->stopped && timeline_->musicAt(nowRef()) < primary_->endTime;
+}
+
+void Performance::collectPresets() {
+    if (!collectPending_ || !port_ || !renderer_) return;
+    const std::set<PresetId> needed = neededPresets();
+    if (collectAfterBlock_ == 0) {
+        // First, once no song sounds, every voice ends and the channels holding a preset no loaded song
+        // needs go back to their defaults: a voice still sounding a freed preset would free its samples
+        // on the render thread when it ends, and a channel selecting one would keep them.
+        if (songSounding()) return;
+        const std::uint64_t now = renderer_->framesRendered();
+        RenderEvent off;
+        off.frame = now;
+        off.type = RenderEventType::AllSoundsOff;
+        off.channel = 0xFF;
+        if (!pushRender(off)) return;  // the ring is full: next time
+        for (int pch = 0; pch < pchannels_; ++pch) {
+            PresetId& held = selected_[static_cast<std::size_t>(pch)];
+            const PresetId fallback = SynthPort::channelDefault(pch);
+            if (held == fallback || needed.count(held)) continue;
+            RenderEvent program = off;
+            program.channel = static_cast<std::uint8_t>(pch);
+            program.type = RenderEventType::Program;
+            program.data1 = static_cast<std::uint8_t>(fallback.program);
+            program.value14 = static_cast<std::uint16_t>(fallback.bank);
+            if (!pushRender(program)) return;
+            held = fallback;
+        }
+        lastProgramFrame_ = std::max(lastProgramFrame_, now);
+        collectAfterBlock_ = renderer_->blocks() + 2;
+        return;
+    }
+    // Then, once the render thread has applied all that (and every program change before it), the
+    // presets that nothing needs or selects are freed.
+    if (renderer_->blocks() < collectAfterBlock_ || !renderer_->applied(lastProgramFrame_)) return;
+    std::vector<PresetId> unneeded;
+    for (PresetId preset : port_->residentPresets())
+        if (!needed.count(preset) && std::find(selected_.begin(), selected_.end(), preset) == selected_.end())
+            unneeded.push_back(preset);
+    if (!unneeded.empty()) {
+        Renderer::PresetHold hold(*renderer_);
+        for (PresetId preset : unneeded)
+            port_->unpin(preset);
+    }
+    collectPending_ = false;
+    collectAfterBlock_ = 0;
+}
+
+std::vector<PresetId> Performance::residentPresets() {
+    std::lock_guard lock(mutex_);
+    if (!port_) return {};
+    return {port_->residentPresets().begin(), port_->residentPresets().end()};
+}
+
+std::optional<PresetId> Performance::channelPreset(int channel) {
+    std::lock_guard lock(mutex_);
+    if (!port_ || !port_->synth()) return std::nullopt;
+    // The synth is the render thread's: read it only while that thread changes no program.
+    Renderer::PresetHold hold(*renderer_);
+    fluid_preset_t* preset = fluid_synth_get_channel_preset(port_->synth(), channel);
+    if (!preset) return std::nullopt;
+    return PresetId{fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
+}
+
+std::optional<PresetId> Performance::residentPresetFor(std::uint32_t pchannel, std::uint8_t program) {
+    if (!port_ || pchannel >= banks_.size()) return std::nullopt;
+    const PresetId asked{soundfontBank(banks_[pchannel], isDrumPChannel(pchannel)), program & 0x7F};
+    const auto preset = port_->resolve(asked);
+    if (!preset) return std::nullopt;
+    if (!port_->resident(*preset)) {
+        Renderer::PresetHold hold(*renderer_);
+        if (!port_->pin(*preset)) return std::nullopt;
+    }
+    return preset;
 }
 
 ReferenceTime Performance::nowRef() const {
@@ -165,12 +280,17 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
                          [](MusicTime t, const TempoChange& c) { return t < c.time; }) -
         segment->tempoMap.begin());
 
-    // Starting inside the song: the programs and controllers in effect at the start point come first.
+    // Starting inside the song: the programs and controllers in effect at the start point come first,
+    // each channel's bank selects before its program. The song's own bank selects count from its start.
+    std::fill(banks_.begin(), banks_.end(), BankSelect{});
     std::map<std::pair<int, int>, const SegmentEvent*> chase;
     for (std::size_t i = 0; i < nextEvent_; ++i) {
         const SegmentEvent& e = events[i];
         if (e.kind == SegmentEventKind::Patch) chase[{e.pchannel, -1}] = &e;
-        if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) chase[{e.pchannel, e.data1}] = &e;
+        if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) {
+            const int order = e.data1 == 0 ? -3 : e.data1 == 32 ? -2 : e.data1;
+            chase[{e.pchannel, order}] = &e;
+        }
         if (e.kind == SegmentEventKind::Midi && e.status == 0xE0) chase[{e.pchannel, 128}] = &e;
     }
     primary_ = state;
@@ -183,6 +303,7 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
         std::stable_sort(planned_.begin(), planned_.end(),
                          [](const Notification& a, const Notification& b) { return a.time < b.time; });
     }
+    renderer_->poke();
     return state;
 }
 
@@ -337,7 +458,10 @@ PMsgPtr Performance::clonePMsg(const PMsg& message) { return std::make_unique<PM
 bool Performance::sendPMsg(PMsgPtr message) {
     std::lock_guard lock(mutex_);
     if (!renderer_ || !message) return false;
+    // An instrument chosen now sounds at once: its samples are read here, not when it is queued.
+    if (message->type == PMSGT_PATCH) residentPresetFor(message->pchannel, message->instrument);
     outbox_.push_back(std::move(message));
+    renderer_->poke();
     return true;
 }
 
@@ -454,7 +578,8 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_NOTE: {
         if (!(m.noteFlags & NOTEF_NOTEON) || m.velocity == 0) return;
         int key = m.midiValue;
-        if (!isDrumPChannel(m.pchannel)) key += transpose_[m.pchannel];
+        // A key shift moves melodies, not drum sounds: channels playing a drum kit keep their keys.
+        if (selected_[m.pchannel].bank != kDrumBank) key += transpose_[m.pchannel];
         if (key < 0 || key > 127) return;
         e.type = RenderEventType::NoteOn;
         e.data1 = static_cast<std::uint8_t>(key);
@@ -468,9 +593,9 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_MIDI:
         switch (m.status & 0xF0) {
         case 0xB0:
-            // Bank selects would make the synth load instruments outside the resident GM set on the
-            // render thread; the song keeps its GM programs instead.
-            if (m.byte1 == 0 || m.byte1 == 32) return;
+            // Bank selects take effect with the channel's next program change, which names the preset
+            // itself; the synth's own reading of them is not needed.
+            if (applyBankSelect(banks_[m.pchannel], m.byte1, m.byte2)) return;
             e.type = RenderEventType::Control;
             break;
         case 0xE0:
@@ -496,11 +621,22 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
         e.data2 = m.byte2 & 0x7F;
         pushRender(e);
         return;
-    case PMSGT_PATCH:
+    case PMSGT_PATCH: {
+        // Normally resident since the download (or the send); loaded here otherwise, on the sequencer
+        // thread, never on the render thread.
+        const auto preset = residentPresetFor(m.pchannel, m.instrument);
+        if (!preset) return;
         e.type = RenderEventType::Program;
-        e.data1 = m.instrument & 0x7F;
-        pushRender(e);
+        e.data1 = static_cast<std::uint8_t>(preset->program);
+        e.value14 = static_cast<std::uint16_t>(preset->bank);
+        if (!pushRender(e)) return;
+        selected_[m.pchannel] = *preset;
+        lastProgramFrame_ = std::max(lastProgramFrame_, e.frame);
+        // A channel that takes up a preset no loaded song needs between the two steps of freeing may
+        // leave voices of it behind: start over from the first step.
+        if (collectAfterBlock_ && !neededPresets().count(*preset)) collectAfterBlock_ = 0;
         return;
+    }
     case PMSGT_TRANSPOSE:
         transpose_[m.pchannel] = m.transposition;
         return;
@@ -521,10 +657,10 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     }
 }
 
-void Performance::pump(std::uint64_t untilFrame) {
+bool Performance::pump(std::uint64_t untilFrame) {
     std::lock_guard pumpLock(pumpMutex_);
     std::lock_guard lock(mutex_);
-    if (!renderer_) return;
+    if (!renderer_) return false;
     const std::uint64_t nowFrame = renderer_->framesRendered();
     const ReferenceTime until = static_cast<ReferenceTime>(
         std::llround(static_cast<double>(untilFrame) * kReferencePerSecond / sampleRate_));
@@ -602,7 +738,10 @@ void Performance::pump(std::uint64_t untilFrame) {
         }
     }
     queuedUntil_ = std::max(queuedUntil_, until);
-    if (renderer_) renderer_->collectRetired(false);
+    renderer_->collectRetired(false);
+    collectPresets();
+    const bool playing = primary_ && !primary_->stopped && timeline_->musicAt(until) <= primary_->endTime;
+    return playing || !outbox_.empty() || !noteOffs_.empty() || collectPending_;
 }
 
 }  // namespace lyrovia::music

@@ -5,13 +5,15 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace lyrovia::music {
 
-Renderer::Renderer(fluid_synth_t* synth, const audio::PcmFormat& format)
-    : synth_(synth), format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+Renderer::Renderer(fluid_synth_t* synth, int soundfontId, const audio::PcmFormat& format)
+    : synth_(synth), soundfontId_(soundfontId), format_(format), left_(kMaxBlock), right_(kMaxBlock) {
     pending_.reserve(kRingCapacity);
     retired_.reserve(16);
 }
@@ -39,17 +41,39 @@ void Renderer::collectRetired(bool renderStopped) {
     });
 }
 
+Renderer::PresetHold::PresetHold(Renderer& renderer) : renderer_(renderer) {
+    renderer_.presetHold_.store(true, std::memory_order_seq_cst);
+    // A block that began before the hold was seen may still change programs: wait it out. Any later
+    // block reads the hold (both sides use sequentially consistent order).
+    while (renderer_.renderState_.load(std::memory_order_seq_cst) == kRendering)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+Renderer::PresetHold::~PresetHold() {
+    renderer_.presetHold_.store(false, std::memory_order_seq_cst);
+    // The block after the next one begins after the hold ended and applies what it held back.
+    renderer_.settledAfterHold_.store(renderer_.blocks() + 2, std::memory_order_release);
+}
+
 void Renderer::render(std::uint8_t* out, std::size_t bytes) {
+    renderState_.store(kRendering, std::memory_order_seq_cst);
+    const bool held = presetHold_.load(std::memory_order_seq_cst);
+    if (held) renderState_.store(kRenderingHeld, std::memory_order_seq_cst);
     const std::size_t frameBytes = format_.bytesPerFrame();
     std::size_t frames = bytes / frameBytes;
     auto* samples = reinterpret_cast<std::int16_t*>(out);
     while (frames > 0) {
         const std::size_t n = std::min(frames, kMaxBlock);
-        renderBlock(samples, n);
+        renderBlock(samples, n, held);
         samples += n * format_.channels;
         frames -= n;
     }
     blocks_.fetch_add(1);
+    renderState_.store(kIdle, std::memory_order_seq_cst);
+    std::uint64_t wake = wakeAt_.load(std::memory_order_acquire);
+    if (wake != 0 && frames_.load(std::memory_order_relaxed) >= wake &&
+        wakeAt_.compare_exchange_strong(wake, 0, std::memory_order_acq_rel))
+        poke();
 }
 
 void Renderer::drainRing(std::uint64_t blockEnd) {
@@ -81,7 +105,8 @@ void Renderer::apply(const RenderEvent& e) {
         fluid_synth_cc(synth_, ch, e.data1, e.data2);
         break;
     case RenderEventType::Program:
-        fluid_synth_program_change(synth_, ch, e.data1);
+        // The preset the control side resolved and made resident: no lookup of fallbacks, no loading.
+        fluid_synth_program_select(synth_, ch, soundfontId_, e.value14, e.data1);
         break;
     case RenderEventType::PitchBend:
         fluid_synth_pitch_bend(synth_, ch, e.value14);
@@ -99,6 +124,9 @@ void Renderer::apply(const RenderEvent& e) {
     case RenderEventType::AllNotesOff:
         fluid_synth_all_notes_off(synth_, e.channel == 0xFF ? -1 : ch);
         break;
+    case RenderEventType::AllSoundsOff:
+        fluid_synth_all_sounds_off(synth_, e.channel == 0xFF ? -1 : ch);
+        break;
     case RenderEventType::FlushSegment:
     case RenderEventType::SegmentStart:
         break;
@@ -111,7 +139,7 @@ void Renderer::synthesize(std::size_t from, std::size_t to) {
                                 right_.data(), static_cast<int>(from), 1);
 }
 
-void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
+void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHeld) {
     const std::uint64_t start = frames_.load(std::memory_order_relaxed);
     const std::uint64_t end = start + frames;
     drainRing(end);
@@ -122,6 +150,9 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     std::size_t segmentStart = frames;  // none in this block
     while (used < pending_.size() && pending_[used].frame < end) {
         const RenderEvent& e = pending_[used];
+        // A program change waits while the control side loads or frees presets, and what follows it
+        // waits with it, so the channel's notes keep their instrument.
+        if (presetsHeld && e.type == RenderEventType::Program) break;
         const std::size_t offset = e.frame > start ? static_cast<std::size_t>(e.frame - start) : 0;
         if (offset > cursor) {
             synthesize(cursor, offset);

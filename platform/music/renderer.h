@@ -3,7 +3,9 @@
 // mixer's synth line, and writes 16-bit PCM.
 //
 // render() is real-time code: it neither locks nor allocates. Everything it needs is allocated in the
-// constructor; the control side reaches it only through the ring and atomics.
+// constructor; the control side reaches it only through the ring and atomics. Program changes select
+// presets the control side made resident (SynthPort::pin); while the control side loads or frees one
+// it holds program changes back (PresetHold), so the two never touch a preset's counts at once.
 #pragma once
 
 #include "platform/audio/audio_stream.h"
@@ -30,7 +32,7 @@ public:
     static constexpr std::size_t kRingCapacity = 1u << 15;
     static constexpr std::size_t kMaxBlock = 4096;
 
-    Renderer(fluid_synth_t* synth, const audio::PcmFormat& format);
+    Renderer(fluid_synth_t* synth, int soundfontId, const audio::PcmFormat& format);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -48,14 +50,48 @@ public:
     // certainly let go of it.
     void setEffects(std::unique_ptr<EffectChain> chain);
     void collectRetired(bool renderStopped);
+    // Render calls completed so far.
+    std::uint64_t blocks() const { return blocks_.load(std::memory_order_acquire); }
+    // Whether every event handed over for frames before `frame` has been applied, program changes held
+    // back by a PresetHold included.
+    bool applied(std::uint64_t frame) const {
+        return framesRendered() > frame && blocks() >= settledAfterHold_.load(std::memory_order_acquire);
+    }
+
+    // While one lives the render thread changes no channel's program: those changes, and what follows
+    // them, wait for a block after it. Waits at most for the block being rendered. Control side, one at
+    // a time.
+    class PresetHold {
+    public:
+        explicit PresetHold(Renderer& renderer);
+        ~PresetHold();
+        PresetHold(const PresetHold&) = delete;
+        PresetHold& operator=(const PresetHold&) = delete;
+
+    private:
+        Renderer& renderer_;
+    };
+
+    // Waking the one control thread that queues ahead (the sequencer): it reads wakeups(), works, asks
+    // to be woken once the render thread has rendered up to a frame, and waits for wakeups() to move.
+    // poke() wakes it at once (a control change, the end). None of these block the render thread.
+    std::uint32_t wakeups() const { return wakeups_.load(std::memory_order_acquire); }
+    void wakeWhenRendered(std::uint64_t frame) { wakeAt_.store(frame, std::memory_order_release); }
+    void waitForWake(std::uint32_t seen) const { wakeups_.wait(seen, std::memory_order_acquire); }
+    void poke() {
+        wakeups_.fetch_add(1, std::memory_order_acq_rel);
+        wakeups_.notify_all();
+    }
 
 private:
-    void renderBlock(std::int16_t* out, std::size_t frames);
+    enum RenderState : int { kIdle, kRendering, kRenderingHeld };
+    void renderBlock(std::int16_t* out, std::size_t frames, bool presetsHeld);
     void synthesize(std::size_t from, std::size_t to);
     void apply(const RenderEvent& e);
     void drainRing(std::uint64_t blockEnd);
 
     fluid_synth_t* synth_;
+    int soundfontId_;
     audio::PcmFormat format_;
     SpscRing<RenderEvent> ring_{kRingCapacity};
     std::vector<RenderEvent> pending_;  // capacity reserved up front, sorted by frame
@@ -73,6 +109,11 @@ private:
     std::mutex retiredMutex_;
     std::vector<Retired> retired_;
     std::atomic<std::uint64_t> blocks_{0};
+    std::atomic<bool> presetHold_{false};
+    std::atomic<std::uint64_t> settledAfterHold_{0};  // the block count by which held changes are applied
+    std::atomic<int> renderState_{kIdle};
+    std::atomic<std::uint64_t> wakeAt_{0};
+    mutable std::atomic<std::uint32_t> wakeups_{0};
 };
 
 }  // namespace lyrovia::music
