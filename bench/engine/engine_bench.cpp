@@ -66,6 +66,7 @@ void writeSong(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 4 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
         return mode == "render" ? renderSong(argv[3]) : renderToFirstSound(argv[3]);

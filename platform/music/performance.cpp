@@ -32,13 +32,8 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     pchannels_ = std::clamp(pchannels, 1, kMaxPChannels);
     const audio::PcmFormat format{44100, 2, 16};
     sampleRate_ = format.sampleRate;
-    port_ = std::make_unique<SynthPort>(sampleRate_, kMaxPChannels);
-    if (!port_->synth()) {
-        initError_ = port_->error();
-        port_.reset();
-        return InitResult::NoSynth;
-    }
-    renderer_ = std::make_unique<Renderer>(port_->synth(), port_->soundfontId(), format);
+    if (initError_ = SynthPort::soundfontProblem(); !initError_.empty()) return InitResult::NoSynth;
+    renderer_ = std::make_unique<Renderer>(format);
     OutputProvider& provider = outputProvider();
     const int device = deviceDescription.empty() ? -1 : findDevice(provider.devices(), deviceDescription);
     Renderer* renderer = renderer_.get();
@@ -48,7 +43,6 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     if (!stream_) {
         initError_ = "No audio output device could be opened";
         renderer_.reset();
-        port_.reset();
         return InitResult::NoDriver;
     }
     initError_.clear();
@@ -124,9 +118,22 @@ void Performance::removeTool(ToolGraph& graph, const Tool* tool) {
     graph.removeTool(tool);
 }
 
+bool Performance::ensureSynth() {
+    if (port_) return true;
+    if (!renderer_) return false;
+    auto port = std::make_unique<SynthPort>(sampleRate_, kMaxPChannels);
+    if (!port->synth()) {
+        initError_ = port->error();
+        return false;
+    }
+    port_ = std::move(port);
+    renderer_->attachSynth(port_->synth(), port_->soundfontId());
+    return true;
+}
+
 bool Performance::download(const Segment& segment) {
     std::lock_guard lock(mutex_);
-    if (!port_) return false;
+    if (!ensureSynth()) return false;
     std::vector<PresetId> presets;
     for (PresetId asked : presetsAskedFor(segment))
         if (auto preset = port_->resolve(asked);
@@ -253,7 +260,7 @@ std::uint64_t Performance::frameAt(ReferenceTime ref) const {
 std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<const Segment> segment,
                                                              MusicTime startPoint) {
     std::lock_guard lock(mutex_);
-    if (!renderer_ || !segment) return nullptr;
+    if (!renderer_ || !segment || !ensureSynth()) return nullptr;
     if (primary_ && !primary_->stopped) stopState(*primary_, true);
 
     const std::uint64_t startFrame = renderer_->framesRendered() + leadFrames_;
@@ -457,7 +464,7 @@ PMsgPtr Performance::clonePMsg(const PMsg& message) { return std::make_unique<PM
 
 bool Performance::sendPMsg(PMsgPtr message) {
     std::lock_guard lock(mutex_);
-    if (!renderer_ || !message) return false;
+    if (!renderer_ || !message || !ensureSynth()) return false;
     // An instrument chosen now sounds at once: its samples are read here, not when it is queued.
     if (message->type == PMSGT_PATCH) residentPresetFor(message->pchannel, message->instrument);
     outbox_.push_back(std::move(message));

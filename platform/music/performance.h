@@ -153,6 +153,9 @@ private:
     // The resident preset for a program change on a PChannel with its bank selects, loaded first when
     // it is not resident yet. None when the soundfont has nothing for it or it cannot be loaded.
     std::optional<PresetId> residentPresetFor(std::uint32_t pchannel, std::uint8_t program);
+    // Loads the synth and its soundfont the first time something is to be played: a performance made
+    // only to be replaced (the engine makes one before its first song) never reads the soundfont.
+    bool ensureSynth();
     // Frees the presets no downloaded segment needs, in two steps across render blocks. Control side.
     void collectPresets();
     std::set<PresetId> neededPresets() const;

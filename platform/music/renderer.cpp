@@ -12,8 +12,7 @@
 
 namespace lyrovia::music {
 
-Renderer::Renderer(fluid_synth_t* synth, int soundfontId, const audio::PcmFormat& format)
-    : synth_(synth), soundfontId_(soundfontId), format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+Renderer::Renderer(const audio::PcmFormat& format) : format_(format), left_(kMaxBlock), right_(kMaxBlock) {
     pending_.reserve(kRingCapacity);
     retired_.reserve(16);
 }
@@ -62,6 +61,13 @@ void Renderer::render(std::uint8_t* out, std::size_t bytes) {
     const std::size_t frameBytes = format_.bytesPerFrame();
     std::size_t frames = bytes / frameBytes;
     auto* samples = reinterpret_cast<std::int16_t*>(out);
+    active_ = synth_.load(std::memory_order_acquire);
+    if (!active_) {
+        // Nothing can have been queued yet: the device hears silence while its clock runs.
+        std::memset(out, 0, frames * frameBytes);
+        frames_.fetch_add(frames, std::memory_order_acq_rel);
+        frames = 0;
+    }
     while (frames > 0) {
         const std::size_t n = std::min(frames, kMaxBlock);
         renderBlock(samples, n, held);
@@ -96,36 +102,36 @@ void Renderer::apply(const RenderEvent& e) {
     const int ch = e.channel;
     switch (e.type) {
     case RenderEventType::NoteOn:
-        fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+        fluid_synth_noteon(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::NoteOff:
-        fluid_synth_noteoff(synth_, ch, e.data1);
+        fluid_synth_noteoff(active_, ch, e.data1);
         break;
     case RenderEventType::Control:
-        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        fluid_synth_cc(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::Program:
         // The preset the control side resolved and made resident: no lookup of fallbacks, no loading.
-        fluid_synth_program_select(synth_, ch, soundfontId_, e.value14, e.data1);
+        fluid_synth_program_select(active_, ch, soundfontId_, e.value14, e.data1);
         break;
     case RenderEventType::PitchBend:
-        fluid_synth_pitch_bend(synth_, ch, e.value14);
+        fluid_synth_pitch_bend(active_, ch, e.value14);
         break;
     case RenderEventType::ChannelPressure:
-        fluid_synth_channel_pressure(synth_, ch, e.data1);
+        fluid_synth_channel_pressure(active_, ch, e.data1);
         break;
     case RenderEventType::KeyPressure:
-        fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+        fluid_synth_key_pressure(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::Sysex:
-        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(e.sysex), e.sysexLength, nullptr, nullptr,
+        fluid_synth_sysex(active_, reinterpret_cast<const char*>(e.sysex), e.sysexLength, nullptr, nullptr,
                           nullptr, 0);
         break;
     case RenderEventType::AllNotesOff:
-        fluid_synth_all_notes_off(synth_, e.channel == 0xFF ? -1 : ch);
+        fluid_synth_all_notes_off(active_, e.channel == 0xFF ? -1 : ch);
         break;
     case RenderEventType::AllSoundsOff:
-        fluid_synth_all_sounds_off(synth_, e.channel == 0xFF ? -1 : ch);
+        fluid_synth_all_sounds_off(active_, e.channel == 0xFF ? -1 : ch);
         break;
     case RenderEventType::FlushSegment:
     case RenderEventType::SegmentStart:
@@ -135,7 +141,7 @@ void Renderer::apply(const RenderEvent& e) {
 
 void Renderer::synthesize(std::size_t from, std::size_t to) {
     if (to > from)
-        fluid_synth_write_float(synth_, static_cast<int>(to - from), left_.data(), static_cast<int>(from), 1,
+        fluid_synth_write_float(active_, static_cast<int>(to - from), left_.data(), static_cast<int>(from), 1,
                                 right_.data(), static_cast<int>(from), 1);
 }
 

@@ -32,7 +32,8 @@ public:
     static constexpr std::size_t kRingCapacity = 1u << 15;
     static constexpr std::size_t kMaxBlock = 4096;
 
-    Renderer(fluid_synth_t* synth, int soundfontId, const audio::PcmFormat& format);
+    // Renders silence until a synth is attached.
+    explicit Renderer(const audio::PcmFormat& format);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -41,6 +42,11 @@ public:
     void render(std::uint8_t* out, std::size_t bytes);
 
     // Control side.
+    // Hands the render thread its synth, once; the synth must outlive the render thread's use of it.
+    void attachSynth(fluid_synth_t* synth, int soundfontId) {
+        soundfontId_ = soundfontId;
+        synth_.store(synth, std::memory_order_release);
+    }
     SpscRing<RenderEvent>& ring() { return ring_; }
     std::uint64_t framesRendered() const { return frames_.load(std::memory_order_acquire); }
     const audio::PcmFormat& format() const { return format_; }
@@ -90,8 +96,9 @@ private:
     void apply(const RenderEvent& e);
     void drainRing(std::uint64_t blockEnd);
 
-    fluid_synth_t* synth_;
-    int soundfontId_;
+    std::atomic<fluid_synth_t*> synth_{nullptr};
+    int soundfontId_ = -1;
+    fluid_synth_t* active_ = nullptr;  // the render thread's copy of synth_
     audio::PcmFormat format_;
     SpscRing<RenderEvent> ring_{kRingCapacity};
     std::vector<RenderEvent> pending_;  // capacity reserved up front, sorted by frame

@@ -22,6 +22,13 @@ const PortInfo& defaultPort() {
     return port;
 }
 
+std::string SynthPort::soundfontProblem() {
+    const std::string path = findSoundfont();
+    if (path.empty()) return "No GM soundfont found (install fluid-soundfont-gm or set LYROVIA_SOUNDFONT)";
+    if (!fluid_is_soundfont(path.c_str())) return "The soundfont could not be loaded: " + path;
+    return {};
+}
+
 SynthPort::SynthPort(double sampleRate, int channels) {
     static std::once_flag logOnce;
     std::call_once(logOnce, [] {
@@ -33,10 +40,7 @@ SynthPort::SynthPort(double sampleRate, int channels) {
         fluid_set_log_function(FLUID_WARN, quietLog, nullptr);
     });
     soundfontPath_ = findSoundfont();
-    if (soundfontPath_.empty()) {
-        error_ = "No GM soundfont found (install fluid-soundfont-gm or set LYROVIA_SOUNDFONT)";
-        return;
-    }
+    if (error_ = soundfontProblem(); !error_.empty()) return;
     settings_ = new_fluid_settings();
     if (!settings_) {
         error_ = "FluidSynth settings could not be created";

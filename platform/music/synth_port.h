@@ -33,6 +33,10 @@ const PortInfo& defaultPort();
 
 class SynthPort {
 public:
+    // Why the soundfont to load (findSoundfont) cannot be played, in words; empty when it looks fine (its
+    // file is there and is a soundfont). Cheap: reads the file's first bytes.
+    static std::string soundfontProblem();
+
     // Loads the soundfont; on failure error() says why and synth() is null.
     SynthPort(double sampleRate, int channels);
     ~SynthPort();
