@@ -15,7 +15,6 @@ namespace {
 // About six seconds of CD audio: far more than the writer ever lags behind in real time.
 constexpr std::size_t kRingTarget = 1u << 20;
 constexpr std::size_t kChunkBytes = 16384;
-constexpr auto kWriterPause = std::chrono::milliseconds(5);
 constexpr auto kRenderPause = std::chrono::milliseconds(1);
 }  // namespace
 
@@ -95,6 +94,9 @@ void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
     std::memcpy(ring_.data() + at, from, first);
     std::memcpy(ring_.data(), from + first, bytes - first);
     head_.store(head + bytes, std::memory_order_release);
+    // Wakes the writer: a futex wake, neither a lock nor an allocation.
+    queued_.fetch_add(1, std::memory_order_release);
+    queued_.notify_one();
 }
 
 bool DmoBufferEffect::handOver() {
@@ -119,8 +121,12 @@ bool DmoBufferEffect::handOver() {
 }
 
 void DmoBufferEffect::writerLoop() {
-    while (!stop_.load(std::memory_order_acquire))
-        if (!handOver()) std::this_thread::sleep_for(kWriterPause);
+    // Sleeps until the render thread queues a block (or the owner stops it), not on a clock.
+    while (!stop_.load(std::memory_order_acquire)) {
+        const std::uint32_t seen = queued_.load(std::memory_order_acquire);
+        if (!handOver() && !stop_.load(std::memory_order_acquire))
+            queued_.wait(seen, std::memory_order_acquire);
+    }
     handOver();
 }
 
@@ -138,6 +144,8 @@ void DmoBufferEffect::finish() {
     if (finished_) return;
     finished_ = true;
     stop_.store(true, std::memory_order_release);
+    queued_.fetch_add(1, std::memory_order_release);
+    queued_.notify_one();
     if (writer_.joinable()) writer_.join();
     // Freeing the streaming resources completes what the object writes even if someone else still holds
     // a reference to it.

@@ -75,6 +75,7 @@ private:
     std::atomic<std::uint64_t> lostFrames_{0};
     std::atomic<bool> failed_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint32_t> queued_{0};  // moves with every block queued and at the stop: wakes the writer
     // Render thread only: the song has started (from `skipFrames_` into the next block).
     bool started_ = false;
     std::size_t skipFrames_ = 0;

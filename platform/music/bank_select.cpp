@@ -23,10 +23,11 @@ bool applyBankSelect(BankSelect& bank, std::uint8_t controller, std::uint8_t val
     return false;
 }
 
-std::vector<PresetId> presetsAskedFor(const Segment& segment) {
+std::vector<PresetId> presetsAskedFor(const Segment& segment, MusicTime until) {
     std::array<BankSelect, kMaxPChannels> banks{};
     std::vector<PresetId> asked;
     for (const auto& e : segment.events) {
+        if (e.time > until) break;
         if (e.pchannel >= kMaxPChannels) continue;
         BankSelect& bank = banks[e.pchannel];
         if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) {

@@ -36,8 +36,8 @@ int soundfontBank(BankSelect bank, bool drumChannel);
 // Updates a channel's bank selects from a controller change; false for other controllers.
 bool applyBankSelect(BankSelect& bank, std::uint8_t controller, std::uint8_t value);
 
-// The presets a segment's program changes ask for, with the bank selects in effect where each comes
-// (before any fallback to what the soundfont holds), without repeats.
-std::vector<PresetId> presetsAskedFor(const Segment& segment);
+// The presets a segment's program changes up to `until` (music time) ask for, with the bank selects in
+// effect where each comes (before any fallback to what the soundfont holds), without repeats.
+std::vector<PresetId> presetsAskedFor(const Segment& segment, MusicTime until);
 
 }  // namespace lyrovia::music

@@ -51,8 +51,12 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     transpose_.assign(static_cast<std::size_t>(pchannels_), 0);
     banks_.assign(static_cast<std::size_t>(pchannels_), BankSelect{});
     selected_.clear();
-    for (int pch = 0; pch < pchannels_; ++pch)
+    held_.clear();
+    for (int pch = 0; pch < pchannels_; ++pch) {
         selected_.push_back(SynthPort::channelDefault(pch));
+        held_.push_back({selected_.back()});
+    }
+    programsQueued_.assign(static_cast<std::size_t>(pchannels_), 0);
     leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
     stream_->start();
     streamStarted_ = true;
@@ -87,8 +91,7 @@ void Performance::closeDown() {
     ready_.clear();
     downloads_.clear();
     collectPending_ = false;
-    collectAfterBlock_ = 0;
-    lastProgramFrame_ = 0;
+    wanted_.clear();
 }
 
 bool Performance::outputLost() {
@@ -135,7 +138,11 @@ bool Performance::download(const Segment& segment) {
     std::lock_guard lock(mutex_);
     if (!ensureSynth()) return false;
     std::vector<PresetId> presets;
-    for (PresetId asked : presetsAskedFor(segment))
+    // The instruments the song opens with, its first second: those it takes up later are loaded a
+    // second before their program changes are queued, and freed once no channel sounds them, so a
+    // song that goes through many instruments holds few at a time.
+    const auto opening = static_cast<MusicTime>(kTicksPerQuarter * 1e6 / segment.tempoAt(0));
+    for (PresetId asked : presetsAskedFor(segment, opening))
         if (auto preset = port_->resolve(asked);
             preset && std::find(presets.begin(), presets.end(), *preset) == presets.end())
             presets.push_back(*preset);
@@ -158,6 +165,7 @@ void Performance::unload(const Segment& segment) {
     downloads_.erase(it);
     collectPending_ = true;
     collectPresets();
+    if (renderer_) renderer_->poke();  // the sequencer finishes the job across render blocks
 }
 
 std::set<PresetId> Performance::neededPresets() const {
@@ -172,49 +180,94 @@ bool Performance::songSounding() {
 }
 
 void Performance::collectPresets() {
-    if (!collectPending_ || !port_ || !renderer_) return;
+    if (!collectPending_ || !port_ || !renderer_ || songSounding()) return;
     const std::set<PresetId> needed = neededPresets();
-    if (collectAfterBlock_ == 0) {
-        // First, once no song sounds, every voice ends and the channels holding a preset no loaded song
-        // needs go back to their defaults: a voice still sounding a freed preset would free its samples
-        // on the render thread when it ends, and a channel selecting one would keep them.
-        if (songSounding()) return;
-        const std::uint64_t now = renderer_->framesRendered();
-        RenderEvent off;
-        off.frame = now;
-        off.type = RenderEventType::AllSoundsOff;
-        off.channel = 0xFF;
-        if (!pushRender(off)) return;  // the ring is full: next time
-        for (int pch = 0; pch < pchannels_; ++pch) {
-            PresetId& held = selected_[static_cast<std::size_t>(pch)];
-            const PresetId fallback = SynthPort::channelDefault(pch);
-            if (held == fallback || needed.count(held)) continue;
-            RenderEvent program = off;
-            program.channel = static_cast<std::uint8_t>(pch);
-            program.type = RenderEventType::Program;
-            program.data1 = static_cast<std::uint8_t>(fallback.program);
-            program.value14 = static_cast<std::uint16_t>(fallback.bank);
-            if (!pushRender(program)) return;
-            held = fallback;
-        }
-        lastProgramFrame_ = std::max(lastProgramFrame_, now);
-        collectAfterBlock_ = renderer_->blocks() + 2;
-        return;
-    }
-    // Then, once the render thread has applied all that (and every program change before it), the
-    // presets that nothing needs or selects are freed.
-    if (renderer_->blocks() < collectAfterBlock_ || !renderer_->applied(lastProgramFrame_)) return;
-    std::vector<PresetId> unneeded;
-    for (PresetId preset : port_->residentPresets())
-        if (!needed.count(preset) && std::find(selected_.begin(), selected_.end(), preset) == selected_.end())
-            unneeded.push_back(preset);
-    if (!unneeded.empty()) {
-        Renderer::PresetHold hold(*renderer_);
-        for (PresetId preset : unneeded)
-            port_->unpin(preset);
+    const std::uint64_t now = renderer_->framesRendered();
+    RenderEvent off;
+    off.frame = now;
+    off.type = RenderEventType::AllSoundsOff;
+    off.channel = 0xFF;
+    if (!pushRender(off)) return;  // the ring is full: next time
+    for (int pch = 0; pch < pchannels_; ++pch) {
+        const PresetId fallback = SynthPort::channelDefault(pch);
+        const PresetId held = selected_[static_cast<std::size_t>(pch)];
+        if (held == fallback || needed.count(held)) continue;
+        RenderEvent program = off;
+        program.channel = static_cast<std::uint8_t>(pch);
+        program.type = RenderEventType::Program;
+        program.data1 = static_cast<std::uint8_t>(fallback.program);
+        program.value14 = static_cast<std::uint16_t>(fallback.bank);
+        if (!pushProgram(program, fallback)) return;
     }
     collectPending_ = false;
-    collectAfterBlock_ = 0;
+}
+
+bool Performance::pushProgram(const RenderEvent& e, PresetId preset) {
+    if (!pushRender(e)) return false;
+    const auto pch = static_cast<std::size_t>(e.channel);
+    selected_[pch] = preset;
+    ++programsQueued_[pch];
+    if (std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
+        held_[pch].push_back(preset);
+    return true;
+}
+
+void Performance::lookAhead() {
+    wanted_.clear();
+    if (!port_) return;
+    // Program changes waiting in the outbox (sent, or the start of a song), with the bank selects
+    // before them, then the song's own up to a second ahead.
+    std::vector<BankSelect> banks = banks_;
+    auto want = [&](std::uint32_t pch, std::uint8_t program) {
+        if (pch >= banks.size()) return;
+        if (auto preset = port_->resolve({soundfontBank(banks[pch], isDrumPChannel(pch)), program & 0x7F}))
+            wanted_.insert(*preset);
+    };
+    for (const auto& m : outbox_) {
+        if (m->type == PMSGT_MIDI && (m->status & 0xF0) == 0xB0 && m->pchannel < banks.size())
+            applyBankSelect(banks[m->pchannel], m->byte1, m->byte2);
+        if (m->type == PMSGT_PATCH) want(m->pchannel, m->instrument);
+    }
+    if (primary_ && !primary_->stopped) {
+        const Segment& seg = *primary_->segment;
+        const double aheadMusic = timeline_->musicAt(std::max(nowRef(), queuedUntil_) + kReferencePerSecond);
+        const double until = aheadMusic - primary_->startTime + primary_->startPoint;
+        for (std::size_t i = nextEvent_; i < seg.events.size() && seg.events[i].time <= until; ++i) {
+            const SegmentEvent& e = seg.events[i];
+            if (e.pchannel >= banks.size()) continue;
+            if (e.kind == SegmentEventKind::Midi && e.status == 0xB0)
+                applyBankSelect(banks[e.pchannel], e.data1, e.data2);
+            else if (e.kind == SegmentEventKind::Patch)
+                want(e.pchannel, e.data1);
+        }
+    }
+    std::vector<PresetId> missing;
+    for (PresetId preset : wanted_)
+        if (!port_->resident(preset)) missing.push_back(preset);
+    if (missing.empty()) return;
+    Renderer::PresetHold hold(*renderer_);
+    for (PresetId preset : missing)
+        port_->pin(preset);
+}
+
+void Performance::releaseUnused() {
+    if (!port_) return;
+    std::set<PresetId> keep = neededPresets();
+    keep.insert(wanted_.begin(), wanted_.end());
+    for (std::size_t pch = 0; pch < held_.size(); ++pch) {
+        // A channel whose program changes have all been applied and outlived holds only its preset.
+        if (renderer_->settledPrograms(static_cast<int>(pch)) == programsQueued_[pch] &&
+            held_[pch].size() > 1)
+            held_[pch].assign(1, selected_[pch]);
+        keep.insert(held_[pch].begin(), held_[pch].end());
+    }
+    std::vector<PresetId> unneeded;
+    for (PresetId preset : port_->residentPresets())
+        if (!keep.count(preset)) unneeded.push_back(preset);
+    if (unneeded.empty()) return;
+    Renderer::PresetHold hold(*renderer_);
+    for (PresetId preset : unneeded)
+        port_->unpin(preset);
 }
 
 std::vector<PresetId> Performance::residentPresets() {
@@ -310,6 +363,8 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
         std::stable_sort(planned_.begin(), planned_.end(),
                          [](const Notification& a, const Notification& b) { return a.time < b.time; });
     }
+    // The programs in effect at the start point and those just after it are loaded now, by the caller.
+    lookAhead();
     renderer_->poke();
     return state;
 }
@@ -636,12 +691,7 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
         e.type = RenderEventType::Program;
         e.data1 = static_cast<std::uint8_t>(preset->program);
         e.value14 = static_cast<std::uint16_t>(preset->bank);
-        if (!pushRender(e)) return;
-        selected_[m.pchannel] = *preset;
-        lastProgramFrame_ = std::max(lastProgramFrame_, e.frame);
-        // A channel that takes up a preset no loaded song needs between the two steps of freeing may
-        // leave voices of it behind: start over from the first step.
-        if (collectAfterBlock_ && !neededPresets().count(*preset)) collectAfterBlock_ = 0;
+        pushProgram(e, *preset);
         return;
     }
     case PMSGT_TRANSPOSE:
@@ -747,6 +797,8 @@ bool Performance::pump(std::uint64_t untilFrame) {
     queuedUntil_ = std::max(queuedUntil_, until);
     renderer_->collectRetired(false);
     collectPresets();
+    lookAhead();
+    releaseUnused();
     const bool playing = primary_ && !primary_->stopped && timeline_->musicAt(until) <= primary_->endTime;
     return playing || !outbox_.empty() || !noteOffs_.empty() || collectPending_;
 }

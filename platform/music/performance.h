@@ -156,8 +156,17 @@ private:
     // Loads the synth and its soundfont the first time something is to be played: a performance made
     // only to be replaced (the engine makes one before its first song) never reads the soundfont.
     bool ensureSynth();
-    // Frees the presets no downloaded segment needs, in two steps across render blocks. Control side.
+    // After an unload, once no song sounds: every voice ends and the channels holding a preset no loaded
+    // song needs go back to their defaults, so that preset can be freed.
     void collectPresets();
+    // Loads the presets of the program changes about to be queued (a second ahead), so none is read
+    // when it is queued.
+    void lookAhead();
+    // Frees the presets nothing needs: no loaded song opens with it, no program change ahead asks for
+    // it, and no channel holds it or may still sound it (see Renderer::settledPrograms).
+    void releaseUnused();
+    // Hands a program change to the render thread and keeps account of what the channel holds.
+    bool pushProgram(const struct RenderEvent& e, PresetId preset);
     std::set<PresetId> neededPresets() const;
     bool songSounding();
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
@@ -185,12 +194,13 @@ private:
     std::deque<PMsgPtr> outbox_;
     std::vector<NoteOff> noteOffs_;  // a min-heap on time
     std::vector<std::int16_t> transpose_;
-    std::vector<BankSelect> banks_;   // per PChannel, as the synth has been told
-    std::vector<PresetId> selected_;  // per PChannel, the preset last handed to the render thread
+    std::vector<BankSelect> banks_;              // per PChannel, as the synth has been told
+    std::vector<PresetId> selected_;             // per PChannel, the preset last handed to the render thread
+    std::vector<std::uint32_t> programsQueued_;  // per PChannel, program changes handed over
+    std::vector<std::vector<PresetId>> held_;    // per PChannel, presets whose voices may still sound
+    std::set<PresetId> wanted_;                  // presets of the program changes just ahead
     std::vector<std::pair<const Segment*, std::vector<PresetId>>> downloads_;
     bool collectPending_ = false;
-    std::uint64_t collectAfterBlock_ = 0;  // nonzero: the channels were reset, free after this block
-    std::uint64_t lastProgramFrame_ = 0;   // the frame of the latest program change handed over
     std::uint32_t nextStateId_ = 1;
     bool notifySegments_ = false;
     std::vector<Notification> planned_;  // by time, not yet due

@@ -12,7 +12,8 @@
 
 namespace lyrovia::music {
 
-Renderer::Renderer(const audio::PcmFormat& format) : format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+Renderer::Renderer(const audio::PcmFormat& format)
+    : format_(format), left_(kMaxBlock), right_(kMaxBlock), voices_(kMaxVoices) {
     pending_.reserve(kRingCapacity);
     retired_.reserve(16);
 }
@@ -48,11 +49,7 @@ Renderer::PresetHold::PresetHold(Renderer& renderer) : renderer_(renderer) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-Renderer::PresetHold::~PresetHold() {
-    renderer_.presetHold_.store(false, std::memory_order_seq_cst);
-    // The block after the next one begins after the hold ended and applies what it held back.
-    renderer_.settledAfterHold_.store(renderer_.blocks() + 2, std::memory_order_release);
-}
+Renderer::PresetHold::~PresetHold() { renderer_.presetHold_.store(false, std::memory_order_seq_cst); }
 
 void Renderer::render(std::uint8_t* out, std::size_t bytes) {
     renderState_.store(kRendering, std::memory_order_seq_cst);
@@ -74,6 +71,7 @@ void Renderer::render(std::uint8_t* out, std::size_t bytes) {
         samples += n * format_.channels;
         frames -= n;
     }
+    if (active_) settleChannels();
     blocks_.fetch_add(1);
     renderState_.store(kIdle, std::memory_order_seq_cst);
     std::uint64_t wake = wakeAt_.load(std::memory_order_acquire);
@@ -113,6 +111,7 @@ void Renderer::apply(const RenderEvent& e) {
     case RenderEventType::Program:
         // The preset the control side resolved and made resident: no lookup of fallbacks, no loading.
         fluid_synth_program_select(active_, ch, soundfontId_, e.value14, e.data1);
+        fenceChannel(ch);
         break;
     case RenderEventType::PitchBend:
         fluid_synth_pitch_bend(active_, ch, e.value14);
@@ -137,6 +136,46 @@ void Renderer::apply(const RenderEvent& e) {
     case RenderEventType::SegmentStart:
         break;
     }
+}
+
+void Renderer::fenceChannel(int channel) {
+    if (channel < 0 || channel >= kMaxPChannels) return;
+    const auto c = static_cast<std::size_t>(channel);
+    ++applied_[c];
+    // Voice ids grow with every note: the channel's voices up to the newest one now are the old ones.
+    fluid_synth_get_voicelist(active_, voices_.data(), static_cast<int>(voices_.size()), -1);
+    unsigned newest = 0;
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice) break;
+        if (fluid_voice_get_channel(voice) == channel)
+            newest = std::max(newest, fluid_voice_get_id(voice) + 1);
+    }
+    if (newest == 0) {
+        if (fence_[c]) --fenced_;
+        fence_[c] = 0;
+        settled_[c].store(applied_[c], std::memory_order_release);
+        return;
+    }
+    if (!fence_[c]) ++fenced_;
+    fence_[c] = std::max(fence_[c], newest);
+}
+
+void Renderer::settleChannels() {
+    if (fenced_ == 0) return;
+    oldVoices_.fill(false);
+    fluid_synth_get_voicelist(active_, voices_.data(), static_cast<int>(voices_.size()), -1);
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice) break;
+        const int ch = fluid_voice_get_channel(voice);
+        if (ch >= 0 && ch < kMaxPChannels && fluid_voice_get_id(voice) < fence_[static_cast<std::size_t>(ch)])
+            oldVoices_[static_cast<std::size_t>(ch)] = true;
+    }
+    for (std::size_t c = 0; c < fence_.size(); ++c)
+        if (fence_[c] && !oldVoices_[c]) {
+            fence_[c] = 0;
+            --fenced_;
+            settled_[c].store(applied_[c], std::memory_order_release);
+        }
 }
 
 void Renderer::synthesize(std::size_t from, std::size_t to) {

@@ -11,8 +11,10 @@
 #include "platform/audio/audio_stream.h"
 #include "platform/core/spsc_ring.h"
 #include "platform/music/buffer_effect.h"
+#include "platform/music/music_types.h"
 #include "platform/music/render_event.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_voice_t fluid_voice_t;
 
 namespace lyrovia::music {
 
@@ -31,6 +34,7 @@ class Renderer {
 public:
     static constexpr std::size_t kRingCapacity = 1u << 15;
     static constexpr std::size_t kMaxBlock = 4096;
+    static constexpr std::size_t kMaxVoices = 1024;  // at least the synth's polyphony
 
     // Renders silence until a synth is attached.
     explicit Renderer(const audio::PcmFormat& format);
@@ -56,13 +60,14 @@ public:
     // certainly let go of it.
     void setEffects(std::unique_ptr<EffectChain> chain);
     void collectRetired(bool renderStopped);
+    // How many program changes of a channel the render thread has applied and outlived: once it equals
+    // the number handed over, no voice of the channel's earlier presets sounds any more, so the control
+    // side may free those presets without the render thread ever freeing a sample when a voice ends.
+    std::uint32_t settledPrograms(int channel) const {
+        return settled_[static_cast<std::size_t>(channel)].load(std::memory_order_acquire);
+    }
     // Render calls completed so far.
     std::uint64_t blocks() const { return blocks_.load(std::memory_order_acquire); }
-    // Whether every event handed over for frames before `frame` has been applied, program changes held
-    // back by a PresetHold included.
-    bool applied(std::uint64_t frame) const {
-        return framesRendered() > frame && blocks() >= settledAfterHold_.load(std::memory_order_acquire);
-    }
 
     // While one lives the render thread changes no channel's program: those changes, and what follows
     // them, wait for a block after it. Waits at most for the block being rendered. Control side, one at
@@ -95,10 +100,22 @@ private:
     void synthesize(std::size_t from, std::size_t to);
     void apply(const RenderEvent& e);
     void drainRing(std::uint64_t blockEnd);
+    // A program change on a channel: the voices sounding now belong to the presets it leaves.
+    void fenceChannel(int channel);
+    // Settles the channels whose fenced voices have all ended.
+    void settleChannels();
 
     std::atomic<fluid_synth_t*> synth_{nullptr};
     int soundfontId_ = -1;
     fluid_synth_t* active_ = nullptr;  // the render thread's copy of synth_
+    // Render thread only: program changes applied per channel, and the voice id (plus one) below which
+    // the channel's voices belong to presets it has left (0: none left behind).
+    std::array<std::uint32_t, kMaxPChannels> applied_{};
+    std::array<unsigned, kMaxPChannels> fence_{};
+    std::array<bool, kMaxPChannels> oldVoices_{};
+    int fenced_ = 0;
+    std::vector<fluid_voice_t*> voices_;
+    std::array<std::atomic<std::uint32_t>, kMaxPChannels> settled_{};
     audio::PcmFormat format_;
     SpscRing<RenderEvent> ring_{kRingCapacity};
     std::vector<RenderEvent> pending_;  // capacity reserved up front, sorted by frame
@@ -117,7 +134,6 @@ private:
     std::vector<Retired> retired_;
     std::atomic<std::uint64_t> blocks_{0};
     std::atomic<bool> presetHold_{false};
-    std::atomic<std::uint64_t> settledAfterHold_{0};  // the block count by which held changes are applied
     std::atomic<int> renderState_{kIdle};
     std::atomic<std::uint64_t> wakeAt_{0};
     mutable std::atomic<std::uint32_t> wakeups_{0};

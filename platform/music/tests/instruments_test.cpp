@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 using namespace lyrovia::music;
@@ -81,10 +82,12 @@ TEST(BankSelect, ASegmentAsksForEachProgramWithTheBankInEffectThere) {
     t.event(0, {cc(11), 0, 127}).event(0, {pc(11), 25});  // XG kit on channel 11
     t.event(0, {pc(9), 16});                              // a kit on the drum channel
     t.event(10, {cc(1), 0, 0}).event(0, {pc(1), 40});     // back to the GM program
-    t.event(0, {pc(2), 40}).end();                        // a program asked twice is listed once
-    const auto asked = presetsAskedFor(*segmentOf(smf(0, 96, {t})));
+    t.event(0, {pc(2), 40});                              // a program asked twice is listed once
+    t.event(96, {pc(3), 50}).end();                       // a quarter later
+    const auto seg = segmentOf(smf(0, 96, {t}));
     const std::vector<PresetId> expected = {{8, 40}, {kDrumBank, 25}, {kDrumBank, 16}, {0, 40}};
-    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(presetsAskedFor(*seg, kTicksPerQuarter), expected);
+    EXPECT_EQ(presetsAskedFor(*seg, std::numeric_limits<MusicTime>::max()).back(), (PresetId{0, 50}));
 }
 
 TEST_F(Instruments, BankSelectsPlayTheVariationAndTheDrumKitTheyName) {
@@ -177,6 +180,28 @@ TEST_F(Instruments, AnInstrumentPickedWhilePlayingSoundsAtOnceWithoutAGap) {
     const auto energies = slotEnergies(pcm, 22050 - 4410, 441, 20);
     for (std::size_t i = 0; i < energies.size(); ++i)
         EXPECT_GT(energies[i], 1e4) << "silent slot " << i;
+}
+
+TEST_F(Instruments, ASongThatGoesThroughManyInstrumentsHoldsFewAtATime) {
+    // Channel 0 takes up a new program every two seconds (four quarters at 120 bpm), playing a note
+    // with each.
+    TrackBuilder t;
+    for (int k = 0; k < 6; ++k)
+        t.event(k ? 96 * 3 : 0, {pc(0), static_cast<std::uint8_t>(40 + k)}).note(0, 0, 60, 100, 96);
+    auto seg = segmentOf(smf(0, 96, {t.end()}));
+    ASSERT_TRUE(perf.download(*seg));
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 0}, {0, 40}, {kDrumBank, 0}}));
+    ASSERT_TRUE(perf.playSegment(seg, 0));
+    for (int k = 1; k < 6; ++k) {
+        out.advance(44100 + 22050);  // to half a second before the next change
+        EXPECT_TRUE(resident().count(PresetId{0, 40 + k})) << "not loaded ahead: " << 40 + k;
+        out.advance(22050 + 11025);  // just after it
+        EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 40 + k}));
+        // Two changes back is gone (the opening instrument aside).
+        if (k >= 3) EXPECT_FALSE(resident().count(PresetId{0, 40 + k - 2})) << "still held: " << 40 + k - 2;
+    }
+    // The instrument the song opens with stays while the song is loaded, to start it again.
+    EXPECT_TRUE(resident().count(PresetId{0, 40}));
 }
 
 TEST_F(Instruments, ASongChangeReleasesThePreviousSongsInstruments) {
