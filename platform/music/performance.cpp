@@ -20,6 +20,9 @@ constexpr std::uint64_t kDeviceHorizonFrames = 4096;  // the sequencer queues th
 // of a sound server's device, so it wakes once per period rather than on a clock of its own.
 constexpr std::uint64_t kRefillFrames = 2048;
 constexpr int kMaxMessagesPerPump = 200000;
+// How far ahead of the queue the song's program changes have their presets loaded: ample for a load,
+// short enough that a song going through instruments holds about what it sounds.
+constexpr ReferenceTime kLookAhead = kReferencePerSecond / 2;
 }  // namespace
 
 Performance::Performance() : timeline_(std::make_unique<Timeline>()) {}
@@ -138,9 +141,9 @@ bool Performance::download(const Segment& segment) {
     std::lock_guard lock(mutex_);
     if (!ensureSynth()) return false;
     std::vector<PresetId> presets;
-    // The instruments the song opens with, its first second: those it takes up later are loaded a
-    // second before their program changes are queued, and freed once no channel sounds them, so a
-    // song that goes through many instruments holds few at a time.
+    // The instruments the song opens with, its first second: those it takes up later are loaded shortly
+    // before their program changes are queued, and freed once no channel sounds them, so a song that
+    // goes through many instruments holds few at a time.
     const auto opening = static_cast<MusicTime>(kTicksPerQuarter * 1e6 / segment.tempoAt(0));
     for (PresetId asked : presetsAskedFor(segment, opening))
         if (auto preset = port_->resolve(asked);
@@ -230,7 +233,7 @@ void Performance::lookAhead() {
     }
     if (primary_ && !primary_->stopped) {
         const Segment& seg = *primary_->segment;
-        const double aheadMusic = timeline_->musicAt(std::max(nowRef(), queuedUntil_) + kReferencePerSecond);
+        const double aheadMusic = timeline_->musicAt(std::max(nowRef(), queuedUntil_) + kLookAhead);
         const double until = aheadMusic - primary_->startTime + primary_->startPoint;
         for (std::size_t i = nextEvent_; i < seg.events.size() && seg.events[i].time <= until; ++i) {
             const SegmentEvent& e = seg.events[i];
@@ -363,8 +366,12 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
         std::stable_sort(planned_.begin(), planned_.end(),
                          [](const Notification& a, const Notification& b) { return a.time < b.time; });
     }
-    // The programs in effect at the start point and those just after it are loaded now, by the caller.
+    // The programs in effect at the start point and those just after it are loaded now, by the caller;
+    // from here on the look-ahead keeps what the song needs, so its opening instruments are not held
+    // for it any longer.
     lookAhead();
+    for (auto& [downloaded, presets] : downloads_)
+        if (downloaded == segment.get()) presets.clear();
     renderer_->poke();
     return state;
 }

@@ -159,8 +159,8 @@ private:
     // After an unload, once no song sounds: every voice ends and the channels holding a preset no loaded
     // song needs go back to their defaults, so that preset can be freed.
     void collectPresets();
-    // Loads the presets of the program changes about to be queued (a second ahead), so none is read
-    // when it is queued.
+    // Loads the presets of the program changes about to be queued (half a second ahead), so none is
+    // read when it is queued.
     void lookAhead();
     // Frees the presets nothing needs: no loaded song opens with it, no program change ahead asks for
     // it, and no channel holds it or may still sound it (see Renderer::settledPrograms).

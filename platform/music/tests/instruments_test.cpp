@@ -197,10 +197,12 @@ TEST_F(Instruments, ASongThatGoesThroughManyInstrumentsHoldsFewAtATime) {
         EXPECT_TRUE(resident().count(PresetId{0, 40 + k})) << "not loaded ahead: " << 40 + k;
         out.advance(22050 + 11025);  // just after it
         EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 40 + k}));
-        // Two changes back is gone (the opening instrument aside).
-        if (k >= 3) EXPECT_FALSE(resident().count(PresetId{0, 40 + k - 2})) << "still held: " << 40 + k - 2;
+        // Two changes back is gone.
+        if (k >= 2) EXPECT_FALSE(resident().count(PresetId{0, 40 + k - 2})) << "still held: " << 40 + k - 2;
     }
-    // The instrument the song opens with stays while the song is loaded, to start it again.
+    // Started again, the song has its opening instrument loaded before the call returns.
+    perf.stop(nullptr);
+    ASSERT_TRUE(perf.playSegment(seg, 0));
     EXPECT_TRUE(resident().count(PresetId{0, 40}));
 }
 
