@@ -219,7 +219,7 @@ void Performance::lookAhead() {
     wanted_.clear();
     if (!port_) return;
     // Program changes waiting in the outbox (sent, or the start of a song), with the bank selects
-    // before them, then the song's own up to a second ahead.
+    // before them, then the song's own up to half a second past what is queued.
     std::vector<BankSelect> banks = banks_;
     auto want = [&](std::uint32_t pch, std::uint8_t program) {
         if (pch >= banks.size()) return;

@@ -12,8 +12,8 @@
 
 namespace lyrovia::music {
 
-Renderer::Renderer(const audio::PcmFormat& format)
-    : format_(format), left_(kMaxBlock), right_(kMaxBlock), voices_(kMaxVoices) {
+Renderer::Renderer(const audio::PcmFormat& format) : format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+    voices_.resize(kMaxVoices);
     pending_.reserve(kRingCapacity);
     retired_.reserve(16);
 }
@@ -86,6 +86,14 @@ void Renderer::drainRing(std::uint64_t blockEnd) {
     while (pending_.size() < pending_.capacity() && ring_.peek(e)) {
         ring_.drop();
         if (e.type == RenderEventType::FlushSegment) {
+            // A program change dropped here counts as applied: the channel keeps its preset.
+            for (const RenderEvent& p : pending_)
+                if (p.segment == e.segment && p.type == RenderEventType::Program &&
+                    p.channel < kMaxPChannels) {
+                    ++applied_[p.channel];
+                    if (!fence_[p.channel])
+                        settled_[p.channel].store(applied_[p.channel], std::memory_order_release);
+                }
             std::erase_if(pending_, [&](const RenderEvent& p) { return p.segment == e.segment; });
             continue;
         }
