@@ -33,7 +33,7 @@ VirtualBackend* g_active = nullptr;
 
 // The clock's period while a stream runs: what a sound server's device period is. The clock sleeps
 // through it and plays what fell due; with nothing started it does not wake at all.
-constexpr auto kClockPeriod = std::chrono::milliseconds(20);
+constexpr auto kClockPeriod = std::chrono::milliseconds(40);
 
 // Wakes the clock thread when a stream starts.
 void wakeClock(std::atomic<std::uint32_t>& starts) {

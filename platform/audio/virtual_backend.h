@@ -1,6 +1,6 @@
 // The virtual audio backend: in-process devices for tests and headless runs.
 //
-// The clock runs in real time on a thread of its own (in periods of 20 ms, and only while a stream is
+// The clock runs in real time on a thread of its own (in periods of 40 ms, and only while a stream is
 // started), or, after setManualClock(true), only when the test calls advance(), which runs every started
 // stream on the caller's thread. Every output stream keeps all
 // it received (silence of a starved or stopped stream included, as a sound card would play it). Input
