@@ -198,7 +198,9 @@ TEST_F(Instruments, ASongThatGoesThroughManyInstrumentsHoldsFewAtATime) {
         out.advance(22050 + 11025);  // just after it
         EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 40 + k}));
         // Two changes back is gone.
-        if (k >= 2) EXPECT_FALSE(resident().count(PresetId{0, 40 + k - 2})) << "still held: " << 40 + k - 2;
+        if (k >= 2) {
+            EXPECT_FALSE(resident().count(PresetId{0, 40 + k - 2})) << "still held: " << 40 + k - 2;
+        }
     }
     // Started again, the song has its opening instrument loaded before the call returns.
     perf.stop(nullptr);
