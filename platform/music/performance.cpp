@@ -5,6 +5,7 @@
 #include "platform/music/timeline.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -268,9 +269,14 @@ void Performance::releaseUnused() {
     for (PresetId preset : port_->residentPresets())
         if (!keep.count(preset)) unneeded.push_back(preset);
     if (unneeded.empty()) return;
-    Renderer::PresetHold hold(*renderer_);
-    for (PresetId preset : unneeded)
-        port_->unpin(preset);
+    {
+        Renderer::PresetHold hold(*renderer_);
+        for (PresetId preset : unneeded)
+            port_->unpin(preset);
+    }
+    // The samples were many small blocks amid others: without a trim the allocator keeps their pages,
+    // and the process stays as large as it was with both the old and the new instruments loaded.
+    malloc_trim(0);
 }
 
 std::vector<PresetId> Performance::residentPresets() {
