@@ -2,6 +2,8 @@
 // when what they show changes, and paint their whole area themselves (no erase first). GUI thread only.
 #pragma once
 
+#include "app/session/file_loaded_type.h"
+
 #include <QWidget>
 
 namespace lyrovia::gui {
@@ -42,8 +44,6 @@ protected:
 private:
     int seconds_ = 0, minutes_ = 0;
 };
-
-enum class TFileLoadedType { midiKaraoke, performance, none };
 
 // What kind of file is loaded: a song, a performance (song + recorded voice) or nothing.
 class TFileStatusBox : public QWidget {

@@ -1,6 +1,6 @@
 // The main window's widgets and menus, built in one place: what each control is, where it sits, its
-// range and its look. What the controls do is the window's (it connects them); whether they are on is
-// the window's too. GUI thread only.
+// range and its look. What the controls do is the window's (it connects them); whether they are on comes
+// from the session's state (controlStates). GUI thread only.
 #pragma once
 
 #include "app/controls/bitmap_buttons.h"
@@ -8,6 +8,7 @@
 #include "app/controls/lyric_box.h"
 #include "app/controls/readouts.h"
 #include "app/services/web_pages.h"
+#include "app/session/control_states.h"
 
 #include <array>
 
@@ -80,5 +81,9 @@ struct Ui {
 
 // Makes every widget and menu of window into ui: the central widget, the menu bar, the window's sizes.
 void buildUi(Ui& ui, QMainWindow& window);
+
+// Gives every control the state states says (main_window_controls.cpp). Menu items whose windows the
+// program does not have yet stay off.
+void applyControlStates(Ui& ui, const ControlStates& states);
 
 }  // namespace lyrovia::gui

@@ -61,6 +61,7 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     // opens once the window is built and the command-line file has been loaded.
     if (listenForHandOffs)
         handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
+    promptBinding_.setOwner(handle_);
     FileCommandScope starting(*this);
     buildUi(ui_, *this);
     connectUi();
@@ -74,9 +75,6 @@ TQuillon::~TQuillon() {
 }
 
 void TQuillon::connectUi() {
-    // The lyrics bar's buttons other than Paint wait for a song with words.
-    for (TSimpleBmpButton* b : {ui_.FontButton, ui_.DemagnifyButton, ui_.MagnifyButton})
-        b->setOwnEnabled(false);
     // The lines are broken for the panel's width, so a new width needs a new layout of the words; the
     // strips' place shows once it has strips.
     ui_.LyricBox1->installEventFilter(this);
@@ -101,24 +99,17 @@ void TQuillon::connectUi() {
     connect(ui_.TempoSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         hintSlider_ = ui_.TempoSlider;
         showHint();
-        if (!st_.SongPath.empty() && p != st_.FileTempo) st_.SongChanged = true;
-        st_.Tempo = p;
-        applyTempo();
+        session_.setTempo(p);
     });
     connect(ui_.KeySlider, &TCoolSliderH::OnScroll, this, [this](int p) {
-        // The key and the master volume are saved into the song too (as notes and velocities).
-        if (!st_.SongPath.empty() && p != 0) st_.SongChanged = true;
-        st_.KeyShift = p;
         hintSlider_ = ui_.KeySlider;
+        session_.setKey(p);
         showHint();
-        if (st_.Playing) engine().zelSetTransposition(st_.EngineHandle, static_cast<std::int16_t>(p));
     });
     connect(ui_.MasterVolumeSlider, &TCoolSliderH::OnScroll, this, [this](int p) {
         hintSlider_ = ui_.MasterVolumeSlider;
         showHint();
-        if (!st_.SongPath.empty() && p != st_.MasterVolume) st_.SongChanged = true;
-        st_.MasterVolume = p;
-        if (st_.Playing) applyMasterVolume();
+        session_.setMasterVolume(p);
         writePreference("MasterVol", p);
     });
 
@@ -127,7 +118,7 @@ void TQuillon::connectUi() {
     CheckStateTimer.setInterval(800);
     connect(&ZELTimer, &QTimer::timeout, this, &TQuillon::ZELTimerTimer);
     connect(&DirectMusicMesageTimer, &QTimer::timeout, this, [this] {
-        if (st_.EngineHandle) engine().zelProcessMessage(st_.EngineHandle);
+        if (st().EngineHandle) engine().zelProcessMessage(st().EngineHandle);
     });
     connect(&CheckStateTimer, &QTimer::timeout, this, &TQuillon::CheckStateTimerTimer);
 }
@@ -160,24 +151,13 @@ void TQuillon::connectMenus() {
 }
 
 void TQuillon::FormCreate() {
-    st_ = MainWindowState{};
-    for (QAction* a : {ui_.PlayMenuItem, ui_.PauseMenuItem, ui_.StopMenuItem, ui_.RewindMenuItem,
-                       ui_.ForwardMenuItem, ui_.RewindToRepMenuItem, ui_.SavePerfMenuItem,
-                       ui_.ClearPerfMenuItem, ui_.Save1, ui_.SaveAs1, ui_.RecordMenuItem})
-        a->setEnabled(false);
-    for (TBmpButton* b : {ui_.PlayButton, ui_.PauseButton, ui_.StopButton, ui_.RewindButton,
-                          ui_.FForwardButton, ui_.ResetPlayHeadButton})
-        b->setOwnEnabled(false);
-    ui_.MonitorMenuItem->setText("Turn ON Monitor");
+    session_.reset();
+    showControls();
 
     // Without the registration the engine cannot capture songs: the program ends once it is built.
     if (!RegisterCaptureEffect(kCaption)) terminateProgram();
-    st_.LastOpenedPath = programFolder() + "KAR/";
+    st().LastOpenedPath = programFolder() + "KAR/";
     showSplash();
-    st_.ShownInstrument.fill(255);
-    st_.SavedInstrument.fill(255);
-    for (int j = 0; j < kChannelTables; ++j)
-        st_.EngineVolumes[j] = 60;
     setWindowTitle("Lyrovia");
     initLayouts();
 
@@ -198,31 +178,25 @@ void TQuillon::FormCreate() {
 
     // Runs for the whole life of the window, engine or not: it keeps Play in step with the song's file.
     CheckStateTimer.start();
-    st_.EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
-    if (!st_.EngineHandle) {
+    st().EngineHandle = engine().zelInit ? engine().zelInit(handle_) : nullptr;
+    if (!st().EngineHandle) {
         prompts().message(handle_, "Failed to initialize midi devices", "", MB_ICONERROR);
         return;
     }
-    engine().zelSetTimingDisplayMode(st_.EngineHandle, 0);
-    ui_.TempoSlider->setPosition(st_.Tempo);
+    engine().zelSetTimingDisplayMode(st().EngineHandle, 0);
+    ui_.TempoSlider->setPosition(st().Tempo);
     bool valid = false;
-    st_.MasterVolume = readPreference("MasterVol", 100, &valid);
+    st().MasterVolume = readPreference("MasterVol", 100, &valid);
     if (!valid) writePreference("MasterVol", 100);
-    ui_.MasterVolumeSlider->setPosition(st_.MasterVolume);
+    ui_.MasterVolumeSlider->setPosition(st().MasterVolume);
 
     endSplash();
-    RefreshRecentFiles("", true);
+    RefreshRecentFiles("");
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, skin::colour::tipBase);
     tips.setColor(QPalette::ToolTipText, skin::colour::tipText);
     QToolTip::setPalette(tips);
-    for (QAction* a : {ui_.Save1, ui_.SaveAsWaveMenu, ui_.SaveAsMp3Menu, ui_.SaveAs1})
-        a->setEnabled(false);
-    // The burn command stays off while the burn window is not part of the program.
-    if (!ui_.BurnCDFileMenu->property("absent").toBool()) ui_.BurnCDFileMenu->setEnabled(true);
-    ui_.TempoSlider->setEnabled(false);
-    ui_.KeySlider->setEnabled(false);
-    ui_.MasterVolumeSlider->setEnabled(false);
+    showControls();
     ui_.LyricPanel->show();
 }
 
@@ -232,12 +206,12 @@ void TQuillon::showEvent(QShowEvent* e) {
 }
 
 void TQuillon::FormShow() {
-    if (st_.EngineHandle) {
+    if (st().EngineHandle) {
         const int level = readPreference("DMGlobalVol", 0);
-        engine().zelSetGlobalVolume(st_.EngineHandle, 396 - 52 * level);
+        engine().zelSetGlobalVolume(st().EngineHandle, 396 - 52 * level);
     }
-    if (!st_.CommandLineHandled) {
-        st_.CommandLineHandled = true;
+    if (!st().CommandLineHandled) {
+        st().CommandLineHandled = true;
         if (!commandLineFile_.empty()) {
             ui_.LyricBox1->ResetPosition();
             LoadSong(commandLineFile_);
@@ -249,10 +223,10 @@ void TQuillon::FormShow() {
 }
 
 void TQuillon::closeEvent(QCloseEvent* e) {
-    st_.Closing = true;
+    st().Closing = true;
     // Nothing here may keep the window from closing once the user has agreed to quit.
     try {
-        if (st_.Recording || st_.Playing) {
+        if (st().Recording || st().Playing) {
             // A second copy's file waits for the answer, rather than opening under the question.
             FileCommandScope command(*this);
             if (prompts().message(handle_, "Are you sure, you want to quit ?", kCaption,
@@ -266,7 +240,7 @@ void TQuillon::closeEvent(QCloseEvent* e) {
         }
         // A changed song is asked about as opening another file asks; Cancel keeps the program open. A
         // program that is being ended cannot wait for an answer.
-        if (st_.SongChanged && !programTerminating()) {
+        if (st().SongChanged && !programTerminating()) {
             FileCommandScope command(*this);
             if (!CloseSong()) {
                 e->ignore();
@@ -276,13 +250,8 @@ void TQuillon::closeEvent(QCloseEvent* e) {
         }
         DirectMusicMesageTimer.stop();
         ZELTimer.stop();
-        ui_.PlaybackProgress->setEnabled(false);
-        freeLyrics();
-        if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
-        for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {
-            if (!path->empty()) fs::removeFile(*path);
-            path->clear();
-        }
+        session_.release();
+        showControls();
         WriteFontSettings();
         writeCloseSettings();
     } catch (...) {
@@ -295,11 +264,11 @@ void TQuillon::FormDestroy() {
     ZELTimer.stop();
     DirectMusicMesageTimer.stop();
     CheckStateTimer.stop();
-    if (st_.EngineHandle && engine().zelCloseDown) engine().zelCloseDown(st_.EngineHandle);
-    st_.EngineHandle = nullptr;
+    if (st().EngineHandle && engine().zelCloseDown) engine().zelCloseDown(st().EngineHandle);
+    st().EngineHandle = nullptr;
     restoreMixer();
     UnregisterCaptureEffect(kCaption);
-    freeLyrics();
+    session_.release();
     DeleteTempFiles();
     UnloadEngineLibrary();
 }

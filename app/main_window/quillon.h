@@ -1,14 +1,16 @@
-// The main window: the player's controller. Player controls on the left, the lyrics panel on the right,
-// menus on top. It owns the engine instance, follows the engine's messages and moves the read-outs and
-// the lyrics from its player timer. GUI thread only.
+// The main window: the view of the song session. Player controls on the left, the lyrics panel on the
+// right, menus on top. Its handlers call the session and show the result; every control's state comes from
+// controlStates. It owns the engine instance and runs the timers the session asks for. GUI thread only.
 #pragma once
 
 #include "app/dialogs/about_box.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/recent_files.h"
+#include "app/services/session_bindings.h"
 #include "app/services/web_pages.h"
-#include "app/session/song_save_levels.h"
+#include "app/session/control_states.h"
+#include "app/session/song_session.h"
 #include "platform/instance/single_instance.h"
 #include "platform/messages/messages.h"
 #include "song/lyrics.h"
@@ -16,7 +18,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QRect>
 #include <QTimer>
 
 #include <array>
@@ -27,60 +28,10 @@
 
 namespace lyrovia::gui {
 
-struct MainWindowState {
-    ZEL_HANDLE EngineHandle = nullptr;
-    bool SongLoaded = false;
-    bool SongChanged = false;
-    bool Playing = false;
-    bool Paused = false;
-    bool NotYetPlaying = false;
-    bool Seeking = false;
-    bool TransportBusy = false;
-    bool Recording = false;
-    bool FirstPlayDone = false;
-    bool RenderingToWave = false;
-    bool PlaylistStarting = false;
-    bool PlaylistPlaying = false;
-    bool FullScreen = false;
-    bool MaximizedBySystem = false;
-    bool CommandLineHandled = false;
-    bool Closing = false;
-    // Start-up and settings kept between runs.
-    bool SplashShowing = false;
-    bool TipsTimerStarted = false;
-    bool VoicePlaying = false;
-    bool WavePlaybackClosed = false;  // the wave library closed its playback device (the wizard waits)
-    std::int32_t RecLedLevel = 0;     // the recording level meter's reading
-    bool MidiPreference = true;
-    bool NonEnglishText = false;
-    bool SoftwareMode = true;
-    bool MonitorOn = false;        // the monitor button's state
-    bool ConfigWizardDue = false;  // the settings asked for the audio configuration wizard at this start
-    std::int32_t RecordBufferSize = 0;
-    std::int32_t SavedInputSource = -1;  // the recording source before ours, put back at exit
-    std::string RecordingTempPath, RecordedVoicePath;
-    std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
-    std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
-    std::int32_t LastLyricTick = 0;
-    QRect SavedBounds;
-    std::int32_t NormalLyricsHeight = 0;
-    std::int32_t SongDivision = 96;
-    std::uint32_t MidiPartLength = 0;
-    song::TlyricList* LyricList = nullptr;
-    std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
-    std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
-    std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
-    ChannelSettingsTable ChannelSettings{};
-    SavedInstrumentTable SavedInstrument{};
-    // Set by recording, which the program does not have yet: it stays false, so the performance
-    // questions of the file commands are never asked.
-    bool PerformanceUnsaved = false;
-};
-
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow {
+class TQuillon : public QMainWindow, private SessionView {
     Q_OBJECT
 
 public:
@@ -93,9 +44,9 @@ public:
     ~TQuillon() override;
 
     messages::Handle handle() const { return handle_; }
-    const MainWindowState& state() const { return st_; }
+    const MainWindowState& state() const { return session_.state(); }
     // True when creation could not set up the engine (the window still works, without playback).
-    bool engineFailed() const { return st_.EngineHandle == nullptr; }
+    bool engineFailed() const { return state().EngineHandle == nullptr; }
     // True while a file handed over by a second copy waits for the running file command to finish.
     bool handOffWaiting() const { return !handOffs_.empty(); }
 
@@ -127,7 +78,9 @@ public:
     void LoadSong(const std::string& path);
     bool CloseSong();
     bool SaveSong();
-    void RefreshRecentFiles(const std::string& path, bool exportsEnabled);
+    // The recent-file list with path (when not empty) put first; its items are on as the session's state
+    // says.
+    void RefreshRecentFiles(const std::string& path);
     void StopEngine();
     // The program is told to stop from outside (a signal): Quit without its questions, a changed song
     // kept as a recovery copy that the next start reports (quillon_ending.cpp).
@@ -177,51 +130,58 @@ private:
     void readShowSettings();
     void selectMicrophone();
 
-    void skipTenPercent(bool forward);
-    bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void ZELTimerTimer();
     void CheckStateTimerTimer();
-    void onStarted();
-    void onEnded();
-    void endOfSong();
-    void setTransport(bool playing);
-    void setFileCommands(bool on);
-    void applyTempo();
-    void applyMasterVolume();
     void showHint();
-    void setSongTempo(int songTempo);
-    void freeLyrics();
     bool openPath(const std::string& path);
-    void showSaveFailure(const std::string& path);
-    bool SavePerformance();
-    // Writes the song with its changes (tempo, key, volumes, instruments) to target.
-    bool writeSongWithChanges(const std::string& target) const;
+    // Every control as the session's state says (after every change).
+    void showControls();
     void reportRecoveryCopy();
     void ReadFontSettings();
     void WriteFontSettings();
     void chooseLyricFont();
 
-    enum class LyricsLayout { Normal, Maximized, FullScreen };
     void initLayouts();
     void showLayout(LyricsLayout layout);
     void enterFullScreen();
     void leaveFullScreen();
     void restoreAfterSystemMaximize();
-    void setSizeButtons(bool small, bool medium, bool large);
     void relayLyrics();
     void updateStripsPlace();
 
+    // What the window shows of the session (SessionView).
+    void showLyrics(const song::TlyricList* list) override;
+    void dropLyrics() override;
+    void rewindLyrics() override;
+    void showPosition(const BarReadout& at) override;
+    void showLoading() override;
+    void showLyricsPanel() override;
+    void useSongColours() override;
+    void showSong(const std::string& path) override;
+    void showSongTempo(int songTempo) override;
+    void showKey(int shift) override;
+    void showProgress(int percent) override;
+    void showTime(int minutes, int seconds) override;
+    void clearReadouts() override;
+    void releasePauseLook() override;
+    void refreshRecentFiles(const std::string& openedSong) override;
+    void showBusy(const std::string& songName) override;
+    void hideBusy() override;
+    void runPlayerTimer(bool on) override;
+    void runMessageTimer(bool on) override;
+
+    MainWindowState& st() { return session_.state(); }
+    const MainWindowState& st() const { return session_.state(); }
+
     Ui ui_;
-    MainWindowState st_;
+    EngineLibraryBinding engineBinding_;
+    MixerLibraryBinding mixerBinding_;
+    PromptServiceBinding promptBinding_;
+    SongSession session_{engineBinding_, mixerBinding_, promptBinding_, *this};
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
     std::string iniPath_;
-    // The layout and size buttons in force when the window manager maximised the window, put back when
-    // it restores it.
-    LyricsLayout layoutBeforeSystem_ = LyricsLayout::Normal;
-    LyricsLayout layoutBeforeFullScreen_ = LyricsLayout::Normal;
     std::unique_ptr<instance::InstanceListener> handOffListener_;
-    bool smallBeforeSystem_ = false, mediumBeforeSystem_ = true;
     int lyricsWidth_ = -1;
     int lyricCharSet_ = 1;
     int fileCommandDepth_ = 0;

@@ -28,9 +28,9 @@ std::string recoveryText(const std::string& song, const std::string& copy) {
 std::string recoveryFolder() { return fs::settingsFolder() + "Recovery/"; }
 
 void TQuillon::EndOnSignal() {
-    if (st_.SongLoaded && st_.SongChanged) {
+    if (st().SongLoaded && st().SongChanged) {
         // A performance's song part is a karaoke song of its own.
-        std::string name = fs::fileNameOf(st_.SongPath);
+        std::string name = fs::fileNameOf(st().SongPath);
         if (QString::fromStdString(fs::extensionOf(name)).toUpper().startsWith(".PFC"))
             name = name.substr(0, name.size() - fs::extensionOf(name).size()) + ".kar";
         std::string copy = recoveryFolder() + name;
@@ -39,16 +39,16 @@ void TQuillon::EndOnSignal() {
         const int fd =
             copy.empty() ? -1 : ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
-        if (!copy.empty() && (fd < 0 || !writeSongWithChanges(copy))) {
+        if (!copy.empty() && (fd < 0 || !session_.writeSongWithChanges(copy))) {
             fs::removeFile(copy);
             copy.clear();
         }
-        ini::writeString(iniPath_, kRecoverySection, "Song", st_.SongPath);
+        ini::writeString(iniPath_, kRecoverySection, "Song", st().SongPath);
         ini::writeString(iniPath_, kRecoverySection, "Copy", copy);
         // Kept or reported: closing has nothing left to ask about.
-        st_.SongChanged = false;
+        st().SongChanged = false;
     }
-    if (st_.Playing || st_.Paused) StopButtonClick();
+    if (st().Playing || st().Paused) StopButtonClick();
     // A file handed over by a second copy is not opened into a closing window.
     handOffs_.clear();
     close();

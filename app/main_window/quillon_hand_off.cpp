@@ -38,7 +38,7 @@ void TQuillon::openHandedSong() {
     raise();
     activateWindow();
     StopEngine();
-    RefreshRecentFiles("", true);
+    RefreshRecentFiles("");
     if (CloseSong()) LoadSong(name);
 }
 

@@ -14,22 +14,18 @@
 #include <QWindowStateChangeEvent>
 
 namespace lyrovia::gui {
-void TQuillon::initLayouts() {
-    setSizeButtons(false, true, true);
-    updateStripsPlace();
-    st_.SavedBounds = geometry();
-    layout()->activate();
-    st_.NormalLyricsHeight = ui_.LyricPanel->height();
-}
+namespace {
+WindowBounds boundsOf(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+QRect rectOf(const WindowBounds& b) { return {b.left, b.top, b.width, b.height}; }
+}  // namespace
 
-void TQuillon::setSizeButtons(bool small, bool medium, bool large) {
-    ui_.SmallButton->setOwnEnabled(small);
-    ui_.MediumButton->setOwnEnabled(medium);
-    ui_.LargeButton->setOwnEnabled(large);
-    // The menu offers what the buttons offer, so the current layout's item is greyed like its button.
-    ui_.NormalSize1->setEnabled(small);
-    ui_.Maximize1->setEnabled(medium);
-    ui_.FullScreen1->setEnabled(large);
+void TQuillon::initLayouts() {
+    st().Layout = LyricsLayout::Normal;
+    showControls();
+    updateStripsPlace();
+    st().SavedBounds = boundsOf(geometry());
+    layout()->activate();
+    st().NormalLyricsHeight = ui_.LyricPanel->height();
 }
 
 void TQuillon::SmallButtonClick() {
@@ -50,29 +46,30 @@ void TQuillon::showLayout(LyricsLayout layout) {
         return;
     }
     // A layout the singer picks ends a full screen the window manager started.
-    st_.MaximizedBySystem = false;
+    st().MaximizedBySystem = false;
     ui_.PlayerControls->show();
-    if (st_.FullScreen) leaveFullScreen();
-    setSizeButtons(layout != LyricsLayout::Normal, layout != LyricsLayout::Maximized, true);
+    if (st().FullScreen) leaveFullScreen();
+    st().Layout = layout;
+    showControls();
     updateStripsPlace();
     this->layout()->activate();
-    st_.NormalLyricsHeight = ui_.LyricPanel->height();
+    st().NormalLyricsHeight = ui_.LyricPanel->height();
     relayLyrics();
 }
 
 void TQuillon::enterFullScreen() {
     ui_.PlayerControls->hide();
     ui_.Panel5->hide();
-    if (!st_.FullScreen) {
-        st_.SavedBounds = isMaximized() ? normalGeometry() : geometry();
-        layoutBeforeFullScreen_ =
-            ui_.MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
+    if (!st().FullScreen) {
+        st().SavedBounds = boundsOf(isMaximized() ? normalGeometry() : geometry());
+        st().LayoutBeforeFullScreen = st().Layout;
     }
     for (QMenu* m : {ui_.File1, ui_.Lyrics1, ui_.Help})
         m->menuAction()->setVisible(false);
-    st_.FullScreen = true;
+    st().FullScreen = true;
     centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
-    setSizeButtons(true, true, false);
+    st().Layout = LyricsLayout::FullScreen;
+    showControls();
     const Qt::WindowStates others = windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
     setWindowState(others | Qt::WindowFullScreen);
     layout()->activate();
@@ -81,29 +78,26 @@ void TQuillon::enterFullScreen() {
 
 void TQuillon::leaveFullScreen() {
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
-    if (st_.SavedBounds.isValid()) setGeometry(st_.SavedBounds);
+    if (st().SavedBounds.valid()) setGeometry(rectOf(st().SavedBounds));
     for (QMenu* m : {ui_.File1, ui_.Lyrics1, ui_.Help})
         m->menuAction()->setVisible(true);
     centralWidget()->layout()->setContentsMargins(kChromeMargin, kChromeMargin, kChromeMargin, kChromeMargin);
-    st_.FullScreen = false;
+    st().FullScreen = false;
 }
 
-void TQuillon::restoreAfterSystemMaximize() {
-    showLayout(layoutBeforeSystem_);
-    setSizeButtons(smallBeforeSystem_, mediumBeforeSystem_, true);
-}
+void TQuillon::restoreAfterSystemMaximize() { showLayout(st().LayoutBeforeSystem); }
 
 // The strips show in normal size only, and only when there are any.
 void TQuillon::updateStripsPlace() {
     const bool strips = !ui_.Panel5->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-    ui_.Panel5->setVisible(strips && !st_.FullScreen && !ui_.SmallButton->ownEnabled());
+    ui_.Panel5->setVisible(strips && st().Layout == LyricsLayout::Normal);
 }
 
 void TQuillon::relayLyrics() {
-    if (!st_.SongLoaded) return;
-    ui_.LyricBox1->SetLyrics(st_.LyricList, false);
+    if (!st().SongLoaded) return;
+    ui_.LyricBox1->SetLyrics(st().LyricList, false);
     // The new layout starts at the top; a song under way goes straight back to its line.
-    if (st_.Playing || st_.Paused) ui_.LyricBox1->setTickCount(st_.LastLyricTick);
+    if (st().Playing || st().Paused) ui_.LyricBox1->setTickCount(st().LastLyricTick);
 }
 
 void TQuillon::changeEvent(QEvent* e) {
@@ -112,14 +106,12 @@ void TQuillon::changeEvent(QEvent* e) {
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
     const Qt::WindowStates now = windowState();
     const bool maximized = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
-    if (maximized && !st_.FullScreen && !st_.MaximizedBySystem && ui_.LargeButton->ownEnabled()) {
-        st_.MaximizedBySystem = true;
-        layoutBeforeSystem_ = ui_.MediumButton->ownEnabled() ? LyricsLayout::Normal : LyricsLayout::Maximized;
-        smallBeforeSystem_ = ui_.SmallButton->ownEnabled();
-        mediumBeforeSystem_ = ui_.MediumButton->ownEnabled();
+    if (maximized && !st().FullScreen && !st().MaximizedBySystem && st().Layout != LyricsLayout::FullScreen) {
+        st().MaximizedBySystem = true;
+        st().LayoutBeforeSystem = st().Layout;
         // Changed once the window manager's own change has been delivered, not from inside it.
         QTimer::singleShot(0, this, [this] {
-            if (st_.MaximizedBySystem && !st_.FullScreen) enterFullScreen();
+            if (st().MaximizedBySystem && !st().FullScreen) enterFullScreen();
         });
         return;
     }
@@ -127,24 +119,25 @@ void TQuillon::changeEvent(QEvent* e) {
     // the controls and menus hidden for it come back with the layout from before. Its maximise of a full
     // screen window is its own and changes no layout.
     const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (st_.FullScreen && !st_.MaximizedBySystem && before.testFlag(Qt::WindowFullScreen) && !(now & sized)) {
+    if (st().FullScreen && !st().MaximizedBySystem && before.testFlag(Qt::WindowFullScreen) &&
+        !(now & sized)) {
         QTimer::singleShot(0, this, [this] {
-            if (st_.FullScreen && !st_.MaximizedBySystem &&
+            if (st().FullScreen && !st().MaximizedBySystem &&
                 !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-                showLayout(layoutBeforeFullScreen_);
+                showLayout(st().LayoutBeforeFullScreen);
         });
         return;
     }
-    if (st_.MaximizedBySystem && !(now & sized) && (before & sized)) {
+    if (st().MaximizedBySystem && !(now & sized) && (before & sized)) {
         QTimer::singleShot(0, this, [this] {
-            if (st_.MaximizedBySystem && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (st().MaximizedBySystem && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
                 restoreAfterSystemMaximize();
         });
     }
 }
 
 void TQuillon::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && st_.MaximizedBySystem && st_.Playing) {
+    if (e->key() == Qt::Key_Escape && st().MaximizedBySystem && st().Playing) {
         StopButtonClick();
         showLayout(LyricsLayout::Normal);
         e->accept();

@@ -1,29 +1,44 @@
 // The wave library's device messages reaching the main window: the library drives its playback and
-// recording from them, so each one goes back to it; the window only notes when playback has closed.
+// recording from them, so each one goes back to it; the window notes when playback has closed and tells
+// the singer when a device went away in the middle.
 #include "app/main_window/quillon.h"
+#include "app/services/prompt_service.h"
 #include "platform/audio/wave_messages.h"
 #include "zelwave/zelwave.h"
 
 namespace lyrovia::gui {
 
+namespace {
+
+using messages::MB_ICONERROR;
+
+constexpr const char* kPlaybackLostText =
+    "The sound output device is no longer available, so the playback has stopped.";
+constexpr const char* kRecordingLostText =
+    "The recording device is no longer available, so the recording has stopped. "
+    "Everything recorded until then is kept.";
+
+}  // namespace
+
 void TQuillon::waveDeviceMessage(const messages::Message& m) {
     // Device ids are 16-bit; the long parameter is a buffer's address and goes back unchanged.
     const auto device = static_cast<std::uint32_t>(m.wparam & 0xFFFF);
+    const char* lostText = nullptr;
     switch (m.id) {
     case audio::MM_WOM_OPEN:
     case audio::MM_WOM_DONE:
-        ProcessWavePlayMsg(m.id, device, m.lparam);
+        if (ProcessWavePlayMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kPlaybackLostText;
         break;
     case audio::MM_WOM_CLOSE:
-        ProcessWavePlayMsg(m.id, device, m.lparam);
-        st_.WavePlaybackClosed = true;
-        st_.VoicePlaying = false;
-        st_.RecLedLevel = 0;
+        if (ProcessWavePlayMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kPlaybackLostText;
+        session_.wavePlaybackClosed();
         break;
     default:
-        ProcessWaveRecMsg(m.id, device, m.lparam);
+        if (ProcessWaveRecMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kRecordingLostText;
         break;
     }
+    // The library has already ended what the device carried; the box only explains the silence.
+    if (lostText) prompts().message(handle_, lostText, kCaption, MB_ICONERROR);
 }
 
 }  // namespace lyrovia::gui

@@ -99,8 +99,11 @@ LyricLook readLyricLook(const std::string& iniPath, LyricLook current) {
     applyFontStyleCode(look.font, ini::readInt(iniPath, kFontSection, "Font_Style", -1));
     const int charSet = ini::readInt(iniPath, kFontSection, "Char_Set", 0);
     if (charSet != 0) look.charSet = charSet;
-    const int background = ini::readInt(iniPath, kBackgroundSection, "Background_color", 0);
-    look.background = background != 0 ? fromColorRef(background) : QColor(235, 235, 235);
+    // 0 is black, a colour the user can choose and this file writes; only a missing or unreadable value
+    // means the light grey panel.
+    const int background = ini::readInt(iniPath, kBackgroundSection, "Background_color", -1);
+    look.background =
+        background >= 0 && background <= 0xFFFFFF ? fromColorRef(background) : QColor(235, 235, 235);
     return look;
 }
 

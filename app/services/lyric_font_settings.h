@@ -1,6 +1,7 @@
 // The lyrics panel's font, font colour, character set and background as the INI file keeps them: sections
 // "FONT" and "Background", colours as 0x00BBGGRR integers, the style as one of 16 codes. Reading keeps
-// what the file does not say (or says as 0); the background falls back to its light grey. GUI thread only.
+// what the file does not say (or says as 0); a background the file does not hold (0 is black) falls back to
+// its light grey. GUI thread only.
 #pragma once
 
 #include <QColor>

@@ -115,7 +115,8 @@ TEST_F(LayoutsTest, FullScreenAndBackRestoresTheBoundsAndTheMenus) {
     ASSERT_NE(screen.size(), bounds.size());
 
     w->LargeButtonClick();
-    EXPECT_EQ(w->state().SavedBounds, bounds);
+    EXPECT_EQ(w->state().SavedBounds,
+              (WindowBounds{bounds.left(), bounds.top(), bounds.width(), bounds.height()}));
     ASSERT_TRUE(waitFor([&] { return w->geometry() == screen; }));
     // The lyrics fill the screen but for the bar above them.
     EXPECT_TRUE(waitFor([&] { return w->ui().LyricPanel->width() == w->centralWidget()->width(); }));
@@ -151,7 +152,8 @@ TEST_F(LayoutsTest, ASystemMaximizeEntersFullScreenAndTheRestorePutsTheButtonsBa
         w->setWindowState(Qt::WindowMaximized);
         ASSERT_TRUE(waitFor([&] { return w->state().FullScreen && w->isFullScreen(); }));
         EXPECT_TRUE(w->state().MaximizedBySystem);
-        EXPECT_EQ(w->state().SavedBounds, bounds);
+        EXPECT_EQ(w->state().SavedBounds,
+                  (WindowBounds{bounds.left(), bounds.top(), bounds.width(), bounds.height()}));
         EXPECT_FALSE(w->ui().PlayerControls->isVisible());
         EXPECT_FALSE(menusShown(*w));
         EXPECT_EQ(sizeButtons(*w), (std::array<bool, 3>{true, true, false}));

@@ -5,6 +5,8 @@
 #include "platform/tests/test_env.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace lyrovia::gui {
 namespace {
@@ -85,13 +87,24 @@ TEST_F(LyricLookFile, MissingAndZeroValuesKeepTheCurrentLook) {
         if (value)
             for (const char* key : {"Font_Size", "Font_Color", "Char_Set"})
                 ini::writeString(ini_, "FONT", key, value);
-        if (value) ini::writeString(ini_, "Background", "Background_color", value);
         const LyricLook look = readLyricLook(ini_, current());
         EXPECT_EQ(look.font.family(), "Times New Roman");
         EXPECT_EQ(look.font.pointSize(), 16);
         EXPECT_EQ(look.fontColour, QColor(1, 2, 3));
         EXPECT_EQ(look.charSet, 238);
         EXPECT_EQ(look.background, QColor(235, 235, 235));
+    }
+    // Only a background the file does not hold is the light grey: 0 is the black a user chose.
+    for (const auto& [stored, shown] :
+         std::vector<std::pair<const char*, QColor>>{{"", QColor(235, 235, 235)},
+                                                     {"grey", QColor(235, 235, 235)},
+                                                     {"-5", QColor(235, 235, 235)},
+                                                     {"16777216", QColor(235, 235, 235)},
+                                                     {"0", QColor(Qt::black)},
+                                                     {"16777215", QColor(Qt::white)}}) {
+        SCOPED_TRACE(stored);
+        ini::writeString(ini_, "Background", "Background_color", stored);
+        EXPECT_EQ(readLyricLook(ini_, current()).background, shown);
     }
     // A style code outside the table, or a size no panel can show, is not applied either.
     ini::writeString(ini_, "FONT", "Font_Style", "16");
@@ -124,6 +137,9 @@ TEST_F(LyricLookFile, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(back.fontColour, QColor(200, 100, 50));
     EXPECT_EQ(back.charSet, 204);
     EXPECT_EQ(back.background, QColor(12, 34, 56));
+
+    writeLyricBackground(ini_, QColor(Qt::black));
+    EXPECT_EQ(readLyricLook(ini_, current()).background, QColor(Qt::black)) << "black survives a restart";
 }
 
 }  // namespace

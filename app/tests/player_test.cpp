@@ -271,6 +271,9 @@ TEST_F(PlayerTest, OpenedFilesLeadTheRecentListAndReopenFromIt) {
     w->MRU0Click(1);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"File: " + shortSong + " does not exist"});
     EXPECT_EQ(w->state().SongPath, kDemo);
+    // The song that is loaded stays as it was, and can still be saved.
+    EXPECT_TRUE(w->ui().Save1->isEnabled());
+    EXPECT_TRUE(w->ui().SaveAs1->isEnabled());
 }
 
 TEST_F(PlayerTest, ASecondCopyHandsItsFileToTheFirst) {

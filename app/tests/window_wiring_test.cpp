@@ -137,6 +137,42 @@ TEST_F(WiringTest, TheWindowHandsInputMessagesBackSoARecordingFillsItsFile) {
     EXPECT_EQ(file.substr(46, 2 * 4096), std::string(voice.begin(), voice.begin() + 2 * 4096));
 }
 
+// A device that goes away in the middle ends its playback or recording in the library; the window says why
+// the sound stopped, once, and a recording keeps what it had captured.
+TEST_F(WiringTest, ALostWaveDeviceIsExplainedOnceAndTheTakeIsKept) {
+    auto w = openWindow("");
+    std::vector<std::uint8_t> data;
+    const auto bytes = waveFile(22050 * 4, &data);
+    const std::string path = home_.filePath("voice.wav").toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    audio::VirtualBackend* backend = audio::VirtualBackend::active();
+    ASSERT_NE(backend, nullptr);
+
+    ASSERT_EQ(AudioPlayFile(w->handle(), path.c_str()), 1);
+    testing::pause(200);
+    ASSERT_TRUE(boxes_.shown().empty());
+    backend->loseOpenDevices();
+    ASSERT_TRUE(waitFor([&] { return w->state().WavePlaybackClosed; }, 5000));
+    testing::pause(100);
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_NE(boxes_.shown()[0].text.find("output device is no longer available"), std::string::npos);
+    EXPECT_EQ(boxes_.shown()[0].flags & messages::MB_ICONMASK, messages::MB_ICONERROR);
+
+    backend->setInputFile(path);
+    const std::string take = home_.filePath("take.wav").toStdString();
+    ASSERT_EQ(AudioStartRecord(w->handle(), take.c_str(), 22050, 1, 16, 4096, 0, 0), 1);
+    testing::pause(600);
+    backend->loseOpenDevices();
+    ASSERT_TRUE(waitFor([&] { return boxes_.shown().size() == 2; }, 5000));
+    testing::pause(100);
+    backend->setInputFile("");
+    EXPECT_EQ(boxes_.shown().size(), 2u);
+    EXPECT_NE(boxes_.shown()[1].text.find("recording device is no longer available"), std::string::npos);
+    const std::string file = fs::readFile(take).value_or("");
+    ASSERT_GT(file.size(), 46u + 2 * 4096u);
+    EXPECT_EQ(file.substr(46, 2 * 4096), std::string(data.begin(), data.begin() + 2 * 4096));
+}
+
 TEST_F(WiringTest, WithoutAnEngineThePlayButtonStillFollowsTheSongsFile) {
     ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
     engine().zelInit = [](ZEL_WINDOW) -> ZEL_HANDLE { return nullptr; };

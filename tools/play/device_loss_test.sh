@@ -5,15 +5,7 @@
 set -eu
 program_dir=$1
 source_dir=$2
-if ! command -v pulseaudio >/dev/null 2>&1; then
-    echo "SKIPPED: pulseaudio is not installed"
-    exit 77
-fi
-server="$source_dir/platform/audio/tests/pulse/pulse-server.sh"
-. "$source_dir/tests/shell/processes.sh"
-scratch=$(mktemp -d)
-trap 'kill -KILL "$pid" 2>/dev/null || true; "$server" stop "$scratch/pulse"; rm -rf "$scratch"' EXIT
-pid=
+. "$source_dir/tests/shell/sound_server.sh"
 export XDG_CONFIG_HOME="$scratch/config"
 PULSE_SERVER=$("$server" start "$scratch/pulse")
 export PULSE_SERVER
@@ -21,12 +13,7 @@ export PULSE_SERVER
 "$program_dir/lyrovia-play" --backend sdl --no-notes "$source_dir/samples/twinkle_twinkle.kar" \
     >"$scratch/log" 2>&1 &
 pid=$!
-i=0
-until grep -q WM_ZEL_STARTED "$scratch/log"; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "the song did not start"; cat "$scratch/log"; exit 1; }
-    sleep 0.1
-done
+wait_for 'grep -q WM_ZEL_STARTED "$scratch/log"' 100 || { echo "the song did not start"; cat "$scratch/log"; exit 1; }
 sleep 1
 "$server" stop "$scratch/pulse"
 expect_end 50 1 "lyrovia-play after the sound server went away"

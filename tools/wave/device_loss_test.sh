@@ -6,15 +6,7 @@
 set -eu
 program_dir=$1
 source_dir=$2
-if ! command -v pulseaudio >/dev/null 2>&1; then
-    echo "SKIPPED: pulseaudio is not installed"
-    exit 77
-fi
-server="$source_dir/platform/audio/tests/pulse/pulse-server.sh"
-. "$source_dir/tests/shell/processes.sh"
-scratch=$(mktemp -d)
-trap 'kill -KILL "$pid" 2>/dev/null || true; "$server" stop "$scratch/pulse"; rm -rf "$scratch"' EXIT
-pid=
+. "$source_dir/tests/shell/sound_server.sh"
 export XDG_CONFIG_HOME="$scratch/config" TMPDIR="$scratch" LYROVIA_AUDIO=sdl
 
 # Starts a private server, runs lyrovia-wave with the arguments given until its meter has shown sound
@@ -26,12 +18,7 @@ lose_server_during() {
     export PULSE_SERVER
     "$program_dir/lyrovia-wave" "$@" >"$scratch/log" 2>&1 &
     pid=$!
-    i=0
-    until grep -q '#' "$scratch/log"; do
-        i=$((i + 1))
-        [ $i -le 150 ] || { echo "lyrovia-wave $1 shows no sound"; cat "$scratch/log"; exit 1; }
-        sleep 0.1
-    done
+    wait_for "grep -q '#' \"\$scratch/log\"" 150 || { echo "lyrovia-wave $1 shows no sound"; cat "$scratch/log"; exit 1; }
     sleep 1
     kill -0 "$pid" 2>/dev/null || { echo "lyrovia-wave $1 ended before the server went away"; cat "$scratch/log"; exit 1; }
     "$server" stop "$scratch/pulse"

@@ -1,0 +1,77 @@
+#include "app/services/session_bindings.h"
+
+#include "app/services/engine_library.h"
+#include "app/services/prompt_service.h"
+#include "app/services/temp_files.h"
+#include "app/services/termination.h"
+#include "zelmix32/zelmix32.h"
+
+namespace lyrovia::gui {
+
+ZEL_RESULT EngineLibraryBinding::play(ZEL_HANDLE h, const std::string& song, std::int16_t key,
+                                      const std::int16_t* volumes, const std::uint16_t* instruments,
+                                      double tempo) {
+    return engine().zelPlay(h, song.c_str(), key, volumes, instruments, tempo, 0, nullptr);
+}
+ZEL_RESULT EngineLibraryBinding::pause(ZEL_HANDLE h) { return engine().zelPause(h); }
+ZEL_RESULT EngineLibraryBinding::resetPaused(ZEL_HANDLE h) { return engine().zelResetPaused(h); }
+ZEL_RESULT EngineLibraryBinding::stop(ZEL_HANDLE h) { return engine().zelStop(h); }
+ZEL_RESULT EngineLibraryBinding::rewind(ZEL_HANDLE h, std::int32_t percent) {
+    return engine().zelRewind(h, percent);
+}
+ZEL_RESULT EngineLibraryBinding::fastForward(ZEL_HANDLE h, std::int32_t percent) {
+    return engine().zelFastForward(h, percent);
+}
+ZEL_RESULT EngineLibraryBinding::rewindToRepeat(ZEL_HANDLE h, std::int32_t position) {
+    return engine().zelRewindToRepeat(h, position);
+}
+bool EngineLibraryBinding::isPlaying(ZEL_HANDLE h) {
+    ZEL_BOOL playing = 0;
+    engine().zelIsPlaying(h, &playing);
+    return playing != 0;
+}
+ZEL_RESULT EngineLibraryBinding::getTime(ZEL_HANDLE h, std::int32_t* minutes, std::int32_t* seconds,
+                                         std::int32_t* position) {
+    return engine().zelGetTime(h, minutes, seconds, position);
+}
+std::int32_t EngineLibraryBinding::progress(ZEL_HANDLE h) {
+    std::int32_t percent = 0;
+    engine().zelGetProgress(h, &percent);
+    return percent;
+}
+std::int32_t EngineLibraryBinding::length(ZEL_HANDLE h) {
+    std::int32_t length = 0;
+    engine().zelGetLength(h, &length);
+    return length;
+}
+void EngineLibraryBinding::setTimingDisplayMode(ZEL_HANDLE h, std::int32_t mode) {
+    engine().zelSetTimingDisplayMode(h, mode);
+}
+void EngineLibraryBinding::setTempo(ZEL_HANDLE h, double factor) { engine().zelSetTempo(h, factor); }
+void EngineLibraryBinding::setTransposition(ZEL_HANDLE h, std::int16_t semitones) {
+    engine().zelSetTransposition(h, semitones);
+}
+void EngineLibraryBinding::setVolume(ZEL_HANDLE h, const std::int16_t* volumes) {
+    engine().zelSetVolume(h, volumes);
+}
+
+int MixerLibraryBinding::sourceCount() { return GetNumberOfInputSources(); }
+std::string MixerLibraryBinding::sourceDescription(int source) {
+    char description[128] = {};
+    return GetInputSourceDescription(source, description) == 0 ? std::string(description) : std::string();
+}
+bool MixerLibraryBinding::sourceSelected(int source) { return IsCurrentInputSourceSelected(source) == 1; }
+void MixerLibraryBinding::selectSource(int source) { SelectInputSource(source); }
+int MixerLibraryBinding::microphoneSource() { return GetMicrophoneSourceIndex(); }
+void MixerLibraryBinding::releaseDevices() {
+    DeSelectInputDevice();
+    DeSelectOutputDevice();
+}
+
+int PromptServiceBinding::ask(const std::string& text, unsigned flags) {
+    return gui::ask(owner_, text, flags);
+}
+std::string PromptServiceBinding::createTempFile(const std::string& prefix) { return CreateTempFile(prefix); }
+bool PromptServiceBinding::programEnding() { return programTerminating(); }
+
+}  // namespace lyrovia::gui

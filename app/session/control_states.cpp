@@ -1,0 +1,60 @@
+#include "app/session/control_states.h"
+
+namespace lyrovia::gui {
+
+ControlStates controlStates(const MainWindowState& st) {
+    ControlStates c;
+    const bool song = st.SongLoaded;
+    // A render to a wave file runs the engine for the export window: the player's controls stay as they
+    // were before it, a song loaded and stopped.
+    const bool rendering = st.RenderingToWave;
+    const bool paused = st.Paused && !rendering;
+    const bool playing = st.Playing && !rendering && !paused;
+    // A song under way (handed to the engine, playing or paused) keeps the file commands off; so does a
+    // playlist starting its next song.
+    const bool underWay = !rendering && (st.Starting || st.Playing || st.Paused);
+    const bool busy = underWay || st.PlaylistStarting;
+    const bool voice = st.RecordedVoicePresent;
+
+    // Play when stopped or paused; Stop when under way; the moves while playing, but not while recording.
+    const bool moves = song && playing && !st.Recording;
+    c.PlayButton = c.PlayMenuItem = song && !playing;
+    c.StopButton = c.StopMenuItem = song && (playing || paused);
+    c.PauseButton = c.PauseMenuItem = moves;
+    c.RewindButton = c.RewindMenuItem = moves;
+    c.FForwardButton = c.ForwardMenuItem = moves;
+    c.ResetPlayHeadButton = c.RewindToRepMenuItem = moves;
+    // The check of the disk: without its working copy a song that is not playing cannot be played or
+    // moved (the buttons; their menu items stay as they are).
+    if (!st.Playing && !st.WorkingCopyPresent)
+        c.PlayButton = c.RewindButton = c.FForwardButton = c.PauseButton = c.StopButton = false;
+    c.PlaybackProgress = !st.Released;
+
+    c.New1 = c.Open1 = c.OpenButton = c.AudioConfigurationWizard = !busy;
+    c.Save1 = c.SaveAs1 = song && !busy;
+    c.RecentFiles = !underWay;
+    c.SaveAsWaveMenu = c.SaveAsMp3Menu = song && !busy;
+    c.BurnCDFileMenu = !busy;
+
+    // A recorded voice was sung at the song's tempo, so the tempo stays while one exists. With no song the
+    // tempo is offered once the disk check has run (it is off at the start and after New until then).
+    c.TempoSlider = !voice && !st.Recording && (song || st.DiskChecked);
+    c.KeySlider = c.MasterVolumeSlider = song || st.SongControlsUsable;
+
+    // Record starts and stops a take: on while recording, else whenever a song is loaded and nothing is
+    // under way. A recorded voice can be saved unless a take is running, and cleared while stopped.
+    c.RecordMenuItem = song && (st.Recording || !busy);
+    c.SavePerfMenuItem = song && voice && !st.Recording;
+    c.ClearPerfMenuItem = song && voice && !underWay;
+    c.MonitorCaption = st.MonitorOn ? "Turn OFF Monitor" : "Turn ON Monitor";
+
+    c.FontButton = c.MagnifyButton = c.DemagnifyButton = st.LyricList != nullptr;
+    c.Font1 = st.LyricList != nullptr || !st.WordsClosed;
+    c.SmallButton = st.Layout != LyricsLayout::Normal;
+    c.MediumButton = st.Layout != LyricsLayout::Maximized;
+    c.LargeButton = st.Layout != LyricsLayout::FullScreen;
+    c.FileLoaded = song && st.MidiPartLength > 0 ? TFileLoadedType::midiKaraoke : TFileLoadedType::none;
+    return c;
+}
+
+}  // namespace lyrovia::gui

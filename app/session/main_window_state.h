@@ -1,0 +1,96 @@
+// The player's state: what is loaded, what plays, what is recorded, the song controls' values and the
+// window's layout flags. Plain data, owned by the song session; the window shows it. GUI thread only.
+#pragma once
+
+#include "app/session/song_save_levels.h"
+#include "song/lyrics.h"
+#include "zeldmus32/zeldmus32.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lyrovia::gui {
+
+// A window rectangle in screen pixels; empty (not valid) until one is stored.
+struct WindowBounds {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool valid() const { return width > 0 && height > 0; }
+    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
+};
+
+// The lyrics panel's three layouts: normal size (every player control and the channel strips),
+// maximised within the window (no strips) and full screen (the lyrics alone).
+enum class LyricsLayout { Normal, Maximized, FullScreen };
+
+struct MainWindowState {
+    ZEL_HANDLE EngineHandle = nullptr;
+    bool SongLoaded = false;
+    bool SongChanged = false;
+    bool Playing = false;
+    bool Paused = false;
+    // Play has handed the song to the engine, which has not reported it started (or ended) yet.
+    bool Starting = false;
+    bool NotYetPlaying = false;
+    bool Seeking = false;
+    bool TransportBusy = false;
+    bool Recording = false;
+    bool FirstPlayDone = false;
+    bool RenderingToWave = false;
+    bool PlaylistStarting = false;
+    bool PlaylistPlaying = false;
+    bool FullScreen = false;
+    bool MaximizedBySystem = false;
+    bool CommandLineHandled = false;
+    bool Closing = false;
+    // What the 800 ms check found on disk: the working copy (Play needs it) and a recorded voice (the
+    // tempo stays while one exists). DiskChecked: the check has run since the start or since New.
+    bool WorkingCopyPresent = false;
+    bool RecordedVoicePresent = false;
+    bool DiskChecked = false;
+    // A song has been loaded since the start or New: the key and master volume stay usable after it is
+    // closed.
+    bool SongControlsUsable = false;
+    // A song with words was closed, and none with words has been loaded since: the lyrics font menu item,
+    // on from the start, is off until the next song with words.
+    bool WordsClosed = false;
+    // The window has agreed to close and the session has let go of its files.
+    bool Released = false;
+    // Start-up and settings kept between runs.
+    bool SplashShowing = false;
+    bool TipsTimerStarted = false;
+    bool VoicePlaying = false;
+    bool WavePlaybackClosed = false;  // the wave library closed its playback device (the wizard waits)
+    std::int32_t RecLedLevel = 0;     // the recording level meter's reading
+    bool MidiPreference = true;
+    bool NonEnglishText = false;
+    bool SoftwareMode = true;
+    bool MonitorOn = false;        // the monitor button's state
+    bool ConfigWizardDue = false;  // the settings asked for the audio configuration wizard at this start
+    std::int32_t RecordBufferSize = 0;
+    std::int32_t SavedInputSource = -1;  // the recording source before ours, put back at exit
+    std::string RecordingTempPath, RecordedVoicePath;
+    std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
+    std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
+    std::int32_t LastLyricTick = 0;
+    // The lyrics panel's layout, and the one in force before a full screen (the singer's or the window
+    // manager's maximise) to go back to.
+    LyricsLayout Layout = LyricsLayout::Normal;
+    LyricsLayout LayoutBeforeFullScreen = LyricsLayout::Normal;
+    LyricsLayout LayoutBeforeSystem = LyricsLayout::Normal;
+    WindowBounds SavedBounds;
+    std::int32_t NormalLyricsHeight = 0;
+    std::int32_t SongDivision = 96;
+    std::uint32_t MidiPartLength = 0;
+    song::TlyricList* LyricList = nullptr;
+    std::array<std::int16_t, ZEL_MAX_TRACKS> EngineVolumes{};
+    std::array<std::uint16_t, ZEL_MAX_TRACKS> ShownInstrument{};
+    std::array<std::uint16_t, ZEL_MAX_TRACKS> ChannelActivity{};
+    ChannelSettingsTable ChannelSettings{};
+    SavedInstrumentTable SavedInstrument{};
+    // Set by recording, which the program does not have yet: it stays false, so the performance
+    // questions of the file commands are never asked.
+    bool PerformanceUnsaved = false;
+};
+
+}  // namespace lyrovia::gui

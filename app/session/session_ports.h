@@ -1,0 +1,100 @@
+// What the song session asks of the world around it: the engine, the message boxes, the temporary
+// files, and the view that shows the session (the main window, or a test's recorder). The program
+// binds them to the engine library, the prompt service and the window; unit tests bind fakes. GUI
+// thread only.
+#pragma once
+
+#include "app/session/bar_readout.h"
+#include "song/lyrics.h"
+#include "zeldmus32/zeldmus32.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lyrovia::gui {
+
+// The engine exports the player uses, with the engine's own arguments and results.
+class SessionEngine {
+public:
+    virtual ~SessionEngine() = default;
+    virtual ZEL_RESULT play(ZEL_HANDLE h, const std::string& song, std::int16_t key,
+                            const std::int16_t* volumes, const std::uint16_t* instruments, double tempo) = 0;
+    virtual ZEL_RESULT pause(ZEL_HANDLE h) = 0;
+    virtual ZEL_RESULT resetPaused(ZEL_HANDLE h) = 0;
+    virtual ZEL_RESULT stop(ZEL_HANDLE h) = 0;
+    virtual ZEL_RESULT rewind(ZEL_HANDLE h, std::int32_t percent) = 0;
+    virtual ZEL_RESULT fastForward(ZEL_HANDLE h, std::int32_t percent) = 0;
+    virtual ZEL_RESULT rewindToRepeat(ZEL_HANDLE h, std::int32_t position) = 0;
+    virtual bool isPlaying(ZEL_HANDLE h) = 0;
+    virtual ZEL_RESULT getTime(ZEL_HANDLE h, std::int32_t* minutes, std::int32_t* seconds,
+                               std::int32_t* position) = 0;
+    virtual std::int32_t progress(ZEL_HANDLE h) = 0;
+    virtual std::int32_t length(ZEL_HANDLE h) = 0;
+    virtual void setTimingDisplayMode(ZEL_HANDLE h, std::int32_t mode) = 0;
+    virtual void setTempo(ZEL_HANDLE h, double factor) = 0;
+    virtual void setTransposition(ZEL_HANDLE h, std::int16_t semitones) = 0;
+    virtual void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) = 0;
+};
+
+// The mixer library's recording sources (the mixer's own numbers; -1 and -2 from microphoneSource mean
+// none and no mixer).
+class SessionMixer {
+public:
+    virtual ~SessionMixer() = default;
+    virtual int sourceCount() = 0;
+    // The source's description; empty when it cannot be read.
+    virtual std::string sourceDescription(int source) = 0;
+    virtual bool sourceSelected(int source) = 0;
+    virtual void selectSource(int source) = 0;
+    virtual int microphoneSource() = 0;
+    // Lets go of the mixer's input and output devices.
+    virtual void releaseDevices() = 0;
+};
+
+// Message boxes (the program's caption) and the temporary files the session makes.
+class SessionPrompts {
+public:
+    virtual ~SessionPrompts() = default;
+    // A message box with the MB_* flags; returns the ID* answer.
+    virtual int ask(const std::string& text, unsigned flags) = 0;
+    // A new empty temporary file named after prefix; empty when none could be made or the program ends.
+    virtual std::string createTempFile(const std::string& prefix) = 0;
+    // True once the program has been told to end (it then asks nothing and makes no files).
+    virtual bool programEnding() = 0;
+};
+
+// What the view shows of the session besides its controls' states (those come from controlStates).
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+    // The lyrics display: the list given again (the lines are laid out anew), let go of (before the list
+    // is freed), back at the song's start, the words under way, and the loading notice.
+    virtual void showLyrics(const song::TlyricList* list) = 0;
+    virtual void dropLyrics() = 0;
+    virtual void rewindLyrics() = 0;
+    virtual void showPosition(const BarReadout& at) = 0;
+    virtual void showLoading() = 0;
+    // A song is being loaded: the lyrics panel shows (New hides it); once its words are read, they are
+    // not left in the grey of a panel without a song.
+    virtual void showLyricsPanel() = 0;
+    virtual void useSongColours() = 0;
+    // The window's title names the song file (empty: no song).
+    virtual void showSong(const std::string& path) = 0;
+    // The song controls' sliders moved by the session: the tempo slider's range and position for a
+    // song's own tempo, the key slider's position.
+    virtual void showSongTempo(int songTempo) = 0;
+    virtual void showKey(int shift) = 0;
+    virtual void showProgress(int percent) = 0;
+    virtual void showTime(int minutes, int seconds) = 0;
+    virtual void clearReadouts() = 0;  // time 0:00 and bar 0, 0, 0
+    virtual void releasePauseLook() = 0;
+    // The recent-file list, with the song opened from openedSong (when not empty) put first.
+    virtual void refreshRecentFiles(const std::string& openedSong) = 0;
+    virtual void showBusy(const std::string& songName) = 0;
+    virtual void hideBusy() = 0;
+    // The player poll (30 ms) and the engine's message pump (100 ms).
+    virtual void runPlayerTimer(bool on) = 0;
+    virtual void runMessageTimer(bool on) = 0;
+};
+
+}  // namespace lyrovia::gui

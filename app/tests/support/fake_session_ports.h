@@ -1,0 +1,160 @@
+// Test doubles of the song session's ports: an engine that records its calls and answers as told, a mixer
+// with the test's sources, boxes
+// that answer from a script and keep their texts, temporary files in a private folder, and a view that
+// keeps what it was asked to show. No Qt: the session's unit tests link none.
+#pragma once
+
+#include "app/session/session_ports.h"
+#include "platform/messages/message_box.h"
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lyrovia::gui::testing {
+
+class FakeEngine : public SessionEngine {
+public:
+    // What the engine answers.
+    ZEL_RESULT playResult = ZEL_OK, seekResult = ZEL_OK, timeResult = ZEL_OK;
+    bool playing = false;
+    std::int32_t minutes = 0, seconds = 0, musicTime = 0, percent = 0, songLength = 0;
+    // What it was asked.
+    std::vector<std::string> calls;
+    std::string playedSong;
+    std::int16_t playedKey = 0;
+    double playedTempo = 0, tempo = 0;
+    std::int16_t firstVolume = -1, transposition = 0;
+    std::int32_t repeatPosition = -1;
+
+    ZEL_RESULT play(ZEL_HANDLE, const std::string& song, std::int16_t key, const std::int16_t* volumes,
+                    const std::uint16_t*, double factor) override {
+        calls.push_back("play");
+        playedSong = song;
+        playedKey = key;
+        playedTempo = factor;
+        firstVolume = volumes[0];
+        return playResult;
+    }
+    ZEL_RESULT pause(ZEL_HANDLE) override { return record("pause"); }
+    ZEL_RESULT resetPaused(ZEL_HANDLE) override { return record("resetPaused"); }
+    ZEL_RESULT stop(ZEL_HANDLE) override { return record("stop"); }
+    ZEL_RESULT rewind(ZEL_HANDLE, std::int32_t) override { return record("rewind", seekResult); }
+    ZEL_RESULT fastForward(ZEL_HANDLE, std::int32_t) override { return record("fastForward", seekResult); }
+    ZEL_RESULT rewindToRepeat(ZEL_HANDLE, std::int32_t position) override {
+        repeatPosition = position;
+        return record("rewindToRepeat", seekResult);
+    }
+    bool isPlaying(ZEL_HANDLE) override { return playing; }
+    ZEL_RESULT getTime(ZEL_HANDLE, std::int32_t* m, std::int32_t* s, std::int32_t* position) override {
+        *m = minutes;
+        *s = seconds;
+        if (position) *position = musicTime;
+        return timeResult;
+    }
+    std::int32_t progress(ZEL_HANDLE) override { return percent; }
+    std::int32_t length(ZEL_HANDLE) override { return songLength; }
+    void setTimingDisplayMode(ZEL_HANDLE, std::int32_t) override {}
+    void setTempo(ZEL_HANDLE, double factor) override {
+        calls.push_back("setTempo");
+        tempo = factor;
+    }
+    void setTransposition(ZEL_HANDLE, std::int16_t semitones) override {
+        calls.push_back("setTransposition");
+        transposition = semitones;
+    }
+    void setVolume(ZEL_HANDLE, const std::int16_t* volumes) override {
+        calls.push_back("setVolume");
+        firstVolume = volumes[0];
+    }
+
+private:
+    ZEL_RESULT record(const char* call, ZEL_RESULT result = ZEL_OK) {
+        calls.push_back(call);
+        return result;
+    }
+};
+
+// A mixer whose sources are named by the test; the selection moves as the session selects.
+class FakeMixer : public SessionMixer {
+public:
+    std::vector<std::string> sources;
+    int selected = -1, microphone = -1;
+    std::vector<int> selections;
+    bool released = false;
+
+    int sourceCount() override { return static_cast<int>(sources.size()); }
+    std::string sourceDescription(int source) override { return sources.at(source); }
+    bool sourceSelected(int source) override { return source == selected; }
+    void selectSource(int source) override {
+        selections.push_back(source);
+        selected = source;
+    }
+    int microphoneSource() override { return microphone; }
+    void releaseDevices() override { released = true; }
+};
+
+class FakePrompts : public SessionPrompts {
+public:
+    explicit FakePrompts(std::string folder) : folder_(std::move(folder)) {}
+    std::deque<int> answers;  // IDOK when the script has run out
+    std::vector<std::string> texts;
+    bool ending = false;       // the program has been told to end
+    bool noTempFiles = false;  // no temporary file can be made
+
+    int ask(const std::string& text, unsigned) override {
+        texts.push_back(text);
+        if (answers.empty()) return messages::IDOK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string createTempFile(const std::string& prefix) override {
+        if (ending || noTempFiles) return {};
+        const std::string path = folder_ + "/" + prefix.substr(0, 3) + std::to_string(++made_) + ".tmp";
+        std::ofstream(path, std::ios::binary);
+        return path;
+    }
+    bool programEnding() override { return ending; }
+
+private:
+    std::string folder_;
+    int made_ = 0;
+};
+
+class FakeView : public SessionView {
+public:
+    const song::TlyricList* lyrics = nullptr;
+    std::string title;
+    int songTempo = 0, key = 0, progress = -1, minutes = -1, seconds = -1, rewound = 0, busy = 0;
+    bool playerTimer = false, messageTimer = false;
+    std::vector<BarReadout> positions;
+    std::vector<std::string> recentFiles;
+
+    void showLyrics(const song::TlyricList* list) override { lyrics = list; }
+    void dropLyrics() override { lyrics = nullptr; }
+    void rewindLyrics() override { ++rewound; }
+    void showPosition(const BarReadout& at) override { positions.push_back(at); }
+    void showLoading() override {}
+    void showLyricsPanel() override {}
+    void useSongColours() override {}
+    void showSong(const std::string& path) override { title = path; }
+    void showSongTempo(int tempo) override { songTempo = tempo; }
+    void showKey(int shift) override { key = shift; }
+    void showProgress(int percent) override { progress = percent; }
+    void showTime(int m, int s) override {
+        minutes = m;
+        seconds = s;
+    }
+    void clearReadouts() override { minutes = seconds = 0; }
+    void releasePauseLook() override {}
+    void refreshRecentFiles(const std::string& openedSong) override { recentFiles.push_back(openedSong); }
+    void showBusy(const std::string&) override { ++busy; }
+    void hideBusy() override { busy = 0; }
+    void runPlayerTimer(bool on) override { playerTimer = on; }
+    void runMessageTimer(bool on) override { messageTimer = on; }
+};
+
+}  // namespace lyrovia::gui::testing
