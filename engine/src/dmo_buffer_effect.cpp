@@ -53,6 +53,12 @@ void DmoBufferEffect::segmentStarts(std::size_t frameInBlock) {
     skipFrames_ = frameInBlock;
 }
 
+void DmoBufferEffect::segmentEnds(std::size_t frameInBlock) {
+    // Only the end of the song that started here; an end is never reported before its start.
+    if (!started_ || ended_) return;
+    endFrame_ = frameInBlock;
+}
+
 void DmoBufferEffect::fail(std::size_t frames) {
     lostFrames_.fetch_add(frames, std::memory_order_relaxed);
     failed_.store(true, std::memory_order_release);
@@ -82,10 +88,15 @@ bool DmoBufferEffect::waitForRoom(std::size_t bytes) {
 }
 
 void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
-    if (!started_ || stop_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return;
+    if (!started_ || ended_ || stop_.load(std::memory_order_relaxed) ||
+        failed_.load(std::memory_order_relaxed))
+        return;
     const std::size_t skip = std::min(skipFrames_, frames);
     skipFrames_ = 0;
-    const std::size_t bytes = (frames - skip) * frameBytes_;
+    // The song's last frame is the last one taken: what the synth renders after it is not the song's.
+    const std::size_t until = std::max(skip, std::min(endFrame_, frames));
+    if (endFrame_ != kNoEnd) ended_ = true;
+    const std::size_t bytes = (until - skip) * frameBytes_;
     if (bytes == 0 || !waitForRoom(bytes)) return;
     const std::uint64_t head = head_.load(std::memory_order_relaxed);
     const auto* from = reinterpret_cast<const std::uint8_t*>(samples) + skip * frameBytes_;

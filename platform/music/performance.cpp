@@ -308,9 +308,22 @@ std::optional<PresetId> Performance::residentPresetFor(std::uint32_t pchannel, s
 }
 
 ReferenceTime Performance::nowRef() const {
-    if (!renderer_) return 0;
+    return renderer_ ? referenceAtFrame(renderer_->framesRendered()) : 0;
+}
+
+ReferenceTime Performance::referenceAtFrame(std::uint64_t frame) const {
     return static_cast<ReferenceTime>(
-        std::llround(static_cast<double>(renderer_->framesRendered()) * kReferencePerSecond / sampleRate_));
+        std::llround(static_cast<double>(frame) * kReferencePerSecond / sampleRate_));
+}
+
+std::uint64_t Performance::firstFrameAtMusic(double music) const {
+    // The nearest frame, then a frame either way for the rounding of the two conversions.
+    std::uint64_t frame = frameAt(timeline_->referenceAt(music));
+    while (frame > 0 && timeline_->musicAt(referenceAtFrame(frame - 1)) >= music)
+        --frame;
+    while (timeline_->musicAt(referenceAtFrame(frame)) < music)
+        ++frame;
+    return frame;
 }
 
 std::uint64_t Performance::frameAt(ReferenceTime ref) const {
@@ -806,6 +819,21 @@ bool Performance::pump(std::uint64_t untilFrame) {
         } else {
             popNoteOff(nowFrame);
         }
+    }
+    // The song's end, once every tempo change before it is on the timeline: the render thread tells the
+    // buffer's effects, so a capture ends on the frame where the end is reported, however late the owner
+    // polls for it.
+    if (primary_ && !primary_->stopped && endMarked_ != primary_->id && due(primary_->endTime)) {
+        const SegmentState& state = *primary_;
+        const auto& tempos = state.segment->tempoMap;
+        const bool temposQueued =
+            nextTempo_ >= tempos.size() ||
+            state.startTime + (tempos[nextTempo_].time - state.startPoint) >= state.endTime;
+        RenderEvent mark;
+        mark.frame = std::max(firstFrameAtMusic(double(state.endTime)), nowFrame);
+        mark.type = RenderEventType::SegmentEnd;
+        mark.segment = state.id;
+        if (temposQueued && pushRender(mark)) endMarked_ = state.id;
     }
     queuedUntil_ = std::max(queuedUntil_, until);
     renderer_->collectRetired(false);

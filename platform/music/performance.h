@@ -140,7 +140,11 @@ private:
         bool operator>(const NoteOff& o) const { return time > o.time; }
     };
     ReferenceTime nowRef() const;
+    ReferenceTime referenceAtFrame(std::uint64_t frame) const;
     std::uint64_t frameAt(ReferenceTime ref) const;
+    // The first frame at which the performance's clock has reached `music`: where a notification due then
+    // falls, to the frame.
+    std::uint64_t firstFrameAtMusic(double music) const;
     void promoteNotifications(double nowMusic);
     void runMessage(PMsgPtr message, std::uint64_t nowFrame);
     void output(const PMsg& message, std::uint64_t nowFrame);
@@ -188,6 +192,7 @@ private:
 
     std::shared_ptr<SegmentState> primary_;
     std::uint32_t startMarked_ = 0;  // the state whose first tick was handed to the render thread
+    std::uint32_t endMarked_ = 0;    // the state whose end was
     std::size_t nextEvent_ = 0;
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;

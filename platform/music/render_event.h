@@ -19,6 +19,7 @@ enum class RenderEventType : std::uint8_t {
     AllSoundsOff,     // ends every voice of the channel at once (0xFF = every channel)
     FlushSegment,     // drop every queued event of `segment` not yet applied
     SegmentStart,     // the first tick of `segment` sounds at this frame; the buffer's effects are told
+    SegmentEnd,       // `segment` ends at this frame (its last frame is the one before); likewise
 };
 
 struct RenderEvent {

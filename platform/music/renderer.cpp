@@ -142,6 +142,7 @@ void Renderer::apply(const RenderEvent& e) {
         break;
     case RenderEventType::FlushSegment:
     case RenderEventType::SegmentStart:
+    case RenderEventType::SegmentEnd:
         break;
     }
 }
@@ -201,6 +202,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHe
     std::size_t cursor = 0;
     std::size_t used = 0;
     std::size_t segmentStart = frames;  // none in this block
+    std::size_t segmentEnd = frames;
     while (used < pending_.size() && pending_[used].frame < end) {
         const RenderEvent& e = pending_[used];
         // A program change waits while the control side loads or frees presets, and what follows it
@@ -212,6 +214,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHe
             cursor = offset;
         }
         if (e.type == RenderEventType::SegmentStart) segmentStart = offset;
+        if (e.type == RenderEventType::SegmentEnd) segmentEnd = offset;
         apply(e);
         ++used;
     }
@@ -239,6 +242,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHe
     if (EffectChain* chain = effects_.load(std::memory_order_acquire))
         for (auto& effect : chain->effects) {
             if (segmentStart < frames) effect->segmentStarts(segmentStart);
+            if (segmentEnd < frames) effect->segmentEnds(segmentEnd);
             effect->process(out, frames);
         }
 
