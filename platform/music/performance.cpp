@@ -316,16 +316,6 @@ ReferenceTime Performance::referenceAtFrame(std::uint64_t frame) const {
         std::llround(static_cast<double>(frame) * kReferencePerSecond / sampleRate_));
 }
 
-std::uint64_t Performance::firstFrameAtMusic(double music) const {
-    // The nearest frame, then a frame either way for the rounding of the two conversions.
-    std::uint64_t frame = frameAt(timeline_->referenceAt(music));
-    while (frame > 0 && timeline_->musicAt(referenceAtFrame(frame - 1)) >= music)
-        --frame;
-    while (timeline_->musicAt(referenceAtFrame(frame)) < music)
-        ++frame;
-    return frame;
-}
-
 std::uint64_t Performance::frameAt(ReferenceTime ref) const {
     if (ref <= 0) return 0;
     return static_cast<std::uint64_t>(
@@ -493,8 +483,16 @@ void Performance::addSegmentNotifications() {
 }
 
 void Performance::promoteNotifications(double nowMusic) {
+    // The end of a song whose end frame the render thread knows is reported on that frame, when the
+    // buffer's effects have seen it.
+    const std::uint64_t rendered = renderer_ ? renderer_->framesRendered() : 0;
+    auto isDue = [&](const Notification& n) {
+        if (n.option == NotificationOption::SegEnd && n.segmentStateId == endMarked_)
+            return rendered >= endMarkFrame_;
+        return n.time <= nowMusic;
+    };
     std::size_t due = 0;
-    while (due < planned_.size() && planned_[due].time <= nowMusic)
+    while (due < planned_.size() && isDue(planned_[due]))
         ++due;
     for (std::size_t i = 0; i < due; ++i)
         ready_.push_back(planned_[i]);
@@ -759,7 +757,10 @@ bool Performance::pump(std::uint64_t untilFrame) {
         mark.frame = std::max(frameAt(timeline_->referenceAt(primary_->startTime)), nowFrame);
         mark.type = RenderEventType::SegmentStart;
         mark.segment = primary_->id;
-        if (pushRender(mark)) startMarked_ = primary_->id;
+        if (pushRender(mark)) {
+            startMarked_ = primary_->id;
+            startMarkFrame_ = mark.frame;
+        }
     }
 
     for (int count = 0; count < kMaxMessagesPerPump; ++count) {
@@ -823,17 +824,25 @@ bool Performance::pump(std::uint64_t untilFrame) {
     // The song's end, once every tempo change before it is on the timeline: the render thread tells the
     // buffer's effects, so a capture ends on the frame where the end is reported, however late the owner
     // polls for it.
-    if (primary_ && !primary_->stopped && endMarked_ != primary_->id && due(primary_->endTime)) {
+    if (primary_ && !primary_->stopped && startMarked_ == primary_->id && endMarked_ != primary_->id &&
+        due(primary_->endTime)) {
         const SegmentState& state = *primary_;
         const auto& tempos = state.segment->tempoMap;
         const bool temposQueued =
             nextTempo_ >= tempos.size() ||
             state.startTime + (tempos[nextTempo_].time - state.startPoint) >= state.endTime;
+        const double span =
+            double(timeline_->referenceAt(state.endTime) - timeline_->referenceAt(state.startTime));
         RenderEvent mark;
-        mark.frame = std::max(firstFrameAtMusic(double(state.endTime)), nowFrame);
+        mark.frame =
+            std::max(startMarkFrame_ + std::uint64_t(std::llround(span * sampleRate_ / kReferencePerSecond)),
+                     nowFrame);
         mark.type = RenderEventType::SegmentEnd;
         mark.segment = state.id;
-        if (temposQueued && pushRender(mark)) endMarked_ = state.id;
+        if (temposQueued && pushRender(mark)) {
+            endMarked_ = state.id;
+            endMarkFrame_ = mark.frame;
+        }
     }
     queuedUntil_ = std::max(queuedUntil_, until);
     renderer_->collectRetired(false);

@@ -142,9 +142,6 @@ private:
     ReferenceTime nowRef() const;
     ReferenceTime referenceAtFrame(std::uint64_t frame) const;
     std::uint64_t frameAt(ReferenceTime ref) const;
-    // The first frame at which the performance's clock has reached `music`: where a notification due then
-    // falls, to the frame.
-    std::uint64_t firstFrameAtMusic(double music) const;
     void promoteNotifications(double nowMusic);
     void runMessage(PMsgPtr message, std::uint64_t nowFrame);
     void output(const PMsg& message, std::uint64_t nowFrame);
@@ -191,8 +188,13 @@ private:
     std::uint64_t leadFrames_ = 0;
 
     std::shared_ptr<SegmentState> primary_;
-    std::uint32_t startMarked_ = 0;  // the state whose first tick was handed to the render thread
-    std::uint32_t endMarked_ = 0;    // the state whose end was
+    // The state whose first tick, and the state whose end, were handed to the render thread, with their
+    // frames. The end lies the song's length in frames after the start, so every playing of a song lasts
+    // the same number of frames wherever its start falls between two frames; its end is reported there.
+    std::uint32_t startMarked_ = 0;
+    std::uint64_t startMarkFrame_ = 0;
+    std::uint32_t endMarked_ = 0;
+    std::uint64_t endMarkFrame_ = 0;
     std::size_t nextEvent_ = 0;
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;
