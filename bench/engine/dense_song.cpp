@@ -8,14 +8,13 @@
 namespace {
 
 constexpr int kDivision = 480;
-constexpr int kBeats = 360;  // three minutes around 120 bpm
 
 struct Event {
     std::uint32_t tick;
     std::vector<std::uint8_t> bytes;
 };
 
-std::vector<std::uint8_t> track(std::vector<Event> events) {
+std::vector<std::uint8_t> track(std::vector<Event> events, int beats) {
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.tick < b.tick; });
     std::vector<std::uint8_t> data;
@@ -25,7 +24,7 @@ std::vector<std::uint8_t> track(std::vector<Event> events) {
         last = e.tick;
         data.insert(data.end(), e.bytes.begin(), e.bytes.end());
     }
-    lyrovia::midi::appendVlq(data, kBeats * kDivision + kDivision - last);
+    lyrovia::midi::appendVlq(data, beats * kDivision + kDivision - last);
     data.insert(data.end(), {0xFF, 0x2F, 0x00});
     const auto n = static_cast<std::uint32_t>(data.size());
     std::vector<std::uint8_t> chunk = {'M',
@@ -40,9 +39,38 @@ std::vector<std::uint8_t> track(std::vector<Event> events) {
     return chunk;
 }
 
+std::vector<std::uint8_t> fileOf(const std::vector<std::vector<Event>>& tracks, int beats) {
+    std::vector<std::uint8_t> file = {'M',
+                                      'T',
+                                      'h',
+                                      'd',
+                                      0,
+                                      0,
+                                      0,
+                                      6,
+                                      0,
+                                      1,
+                                      0,
+                                      std::uint8_t(tracks.size()),
+                                      std::uint8_t(kDivision >> 8),
+                                      std::uint8_t(kDivision & 0xFF)};
+    for (const auto& t : tracks) {
+        auto chunk = track(t, beats);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> makeDenseSong() {
+std::vector<std::uint8_t> makeOneNoteSong() {
+    // Half a second of middle C on the piano, then a quarter of silence.
+    std::vector<Event> notes = {{0, {0x90, 60, 100}}, {kDivision, {0x80, 60, 0}}};
+    return fileOf({notes}, 1);
+}
+
+std::vector<std::uint8_t> makeDenseSong(int beats) {
+    const int kBeats = beats;
     std::mt19937 random(20261216);
     std::vector<std::vector<Event>> tracks;
 
@@ -87,23 +115,5 @@ std::vector<std::uint8_t> makeDenseSong() {
         }
     tracks.push_back(drums);
 
-    std::vector<std::uint8_t> file = {'M',
-                                      'T',
-                                      'h',
-                                      'd',
-                                      0,
-                                      0,
-                                      0,
-                                      6,
-                                      0,
-                                      1,
-                                      0,
-                                      std::uint8_t(tracks.size()),
-                                      std::uint8_t(kDivision >> 8),
-                                      std::uint8_t(kDivision & 0xFF)};
-    for (auto& t : tracks) {
-        auto chunk = track(t);
-        file.insert(file.end(), chunk.begin(), chunk.end());
-    }
-    return file;
+    return fileOf(tracks, kBeats);
 }

@@ -15,7 +15,6 @@ namespace {
 // About six seconds of CD audio: far more than the writer ever lags behind in real time.
 constexpr std::size_t kRingTarget = 1u << 20;
 constexpr std::size_t kChunkBytes = 16384;
-constexpr auto kWriterPause = std::chrono::milliseconds(5);
 constexpr auto kRenderPause = std::chrono::milliseconds(1);
 }  // namespace
 
@@ -54,6 +53,12 @@ void DmoBufferEffect::segmentStarts(std::size_t frameInBlock) {
     skipFrames_ = frameInBlock;
 }
 
+void DmoBufferEffect::segmentEnds(std::size_t frameInBlock) {
+    // Only the end of the song that started here; an end is never reported before its start.
+    if (!started_ || ended_) return;
+    endFrame_ = frameInBlock;
+}
+
 void DmoBufferEffect::fail(std::size_t frames) {
     lostFrames_.fetch_add(frames, std::memory_order_relaxed);
     failed_.store(true, std::memory_order_release);
@@ -83,10 +88,15 @@ bool DmoBufferEffect::waitForRoom(std::size_t bytes) {
 }
 
 void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
-    if (!started_ || stop_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return;
+    if (!started_ || ended_ || stop_.load(std::memory_order_relaxed) ||
+        failed_.load(std::memory_order_relaxed))
+        return;
     const std::size_t skip = std::min(skipFrames_, frames);
     skipFrames_ = 0;
-    const std::size_t bytes = (frames - skip) * frameBytes_;
+    // The song's last frame is the last one taken: what the synth renders after it is not the song's.
+    const std::size_t until = std::max(skip, std::min(endFrame_, frames));
+    if (endFrame_ != kNoEnd) ended_ = true;
+    const std::size_t bytes = (until - skip) * frameBytes_;
     if (bytes == 0 || !waitForRoom(bytes)) return;
     const std::uint64_t head = head_.load(std::memory_order_relaxed);
     const auto* from = reinterpret_cast<const std::uint8_t*>(samples) + skip * frameBytes_;
@@ -95,6 +105,9 @@ void DmoBufferEffect::process(std::int16_t* samples, std::size_t frames) {
     std::memcpy(ring_.data() + at, from, first);
     std::memcpy(ring_.data(), from + first, bytes - first);
     head_.store(head + bytes, std::memory_order_release);
+    // Wakes the writer: a futex wake, neither a lock nor an allocation.
+    queued_.fetch_add(1, std::memory_order_release);
+    queued_.notify_one();
 }
 
 bool DmoBufferEffect::handOver() {
@@ -119,8 +132,12 @@ bool DmoBufferEffect::handOver() {
 }
 
 void DmoBufferEffect::writerLoop() {
-    while (!stop_.load(std::memory_order_acquire))
-        if (!handOver()) std::this_thread::sleep_for(kWriterPause);
+    // Sleeps until the render thread queues a block (or the owner stops it), not on a clock.
+    while (!stop_.load(std::memory_order_acquire)) {
+        const std::uint32_t seen = queued_.load(std::memory_order_acquire);
+        if (!handOver() && !stop_.load(std::memory_order_acquire))
+            queued_.wait(seen, std::memory_order_acquire);
+    }
     handOver();
 }
 
@@ -138,6 +155,8 @@ void DmoBufferEffect::finish() {
     if (finished_) return;
     finished_ = true;
     stop_.store(true, std::memory_order_release);
+    queued_.fetch_add(1, std::memory_order_release);
+    queued_.notify_one();
     if (writer_.joinable()) writer_.join();
     // Freeing the streaming resources completes what the object writes even if someone else still holds
     // a reference to it.

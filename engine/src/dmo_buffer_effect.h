@@ -6,7 +6,8 @@
 // releases the object, so whatever the object writes is complete when it returns.
 //
 // The effect exists for capture, which plays silently and must lose nothing: what the object is handed
-// starts with the first tick of the song that plays after the effect was inserted, and when the ring is
+// starts with the first tick of the song that plays after the effect was inserted and ends with that
+// song's last frame, whenever its owner takes the effect out after the end, and when the ring is
 // full the render thread waits for the writer (spinning on the ring's counters and sleeping, never on a
 // lock) rather than drop audio. Nobody hears that wait, and live playback, which has no such effect in
 // its buffer, never waits. A writer that stays behind longer than the patience, or an object that does
@@ -40,10 +41,11 @@ public:
     DmoBufferEffect(const DmoBufferEffect&) = delete;
     DmoBufferEffect& operator=(const DmoBufferEffect&) = delete;
 
-    // Render thread: queues a copy of what follows the song's first tick, waiting for room when the
-    // writer is behind; the block is passed on unchanged.
+    // Render thread: queues a copy of what lies between the song's first tick and its end, waiting for
+    // room when the writer is behind; the block is passed on unchanged.
     void process(std::int16_t* samples, std::size_t frames) override;
     void segmentStarts(std::size_t frameInBlock) override;
+    void segmentEnds(std::size_t frameInBlock) override;
 
     // Another interface of the object (for example its parameters). Control thread.
     lyrovia::com::HResult queryInterface(const lyrovia::com::Guid& iid, void** object);
@@ -75,9 +77,14 @@ private:
     std::atomic<std::uint64_t> lostFrames_{0};
     std::atomic<bool> failed_{false};
     std::atomic<bool> stop_{false};
-    // Render thread only: the song has started (from `skipFrames_` into the next block).
+    std::atomic<std::uint32_t> queued_{0};  // moves with every block queued and at the stop: wakes the writer
+    // Render thread only: the song has started (from `skipFrames_` into the next block), and has ended
+    // (at `endFrame_` of the next block, then for good).
+    static constexpr std::size_t kNoEnd = SIZE_MAX;
     bool started_ = false;
+    bool ended_ = false;
     std::size_t skipFrames_ = 0;
+    std::size_t endFrame_ = kNoEnd;
     std::thread writer_;
     bool finished_ = false;
 };

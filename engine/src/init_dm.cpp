@@ -72,7 +72,8 @@ ZEL_RESULT initDM(ZelEngine& engine) {
         messages::trace("Module is not ready for SaveAsWave##");
     } else if ((engine.instrumentSegment =
                     MusicSegment::fromMemory(perf, instrumentSegmentResource(), status))) {
-        engine.instrumentSegment->download();
+        // Not downloaded: that would hold all 128 programs in memory. An instrument chosen later is loaded
+        // when it is chosen, before the change is queued, so it sounds at once all the same.
     }
 
     engine.songSegment = MusicSegment::fromFile(perf, engine.songFile.value_or(""), status);

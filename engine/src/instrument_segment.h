@@ -1,6 +1,6 @@
 // The instrument set: a small MIDI file carried inside the library that names each of the 128
-// programs once. Downloading it makes every instrument resident, so a program chosen later sounds at
-// once. It is never played.
+// programs once. The engine loads it at every initialisation and never plays it. It is not downloaded:
+// the performance loads an instrument when it is chosen, so only the song's instruments use memory.
 #pragma once
 
 #include <cstdint>

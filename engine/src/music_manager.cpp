@@ -32,7 +32,10 @@ MusicSegment::fromMemory(Performance& perf, const std::vector<std::uint8_t>& byt
                 });
 }
 
-MusicSegment::~MusicSegment() = default;
+MusicSegment::~MusicSegment() {
+    // Its instruments go once no other loaded song needs them.
+    if (downloaded_) perf_.unload(*segment_);
+}
 
 bool MusicSegment::download() {
     downloaded_ = perf_.download(*segment_);

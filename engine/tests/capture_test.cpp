@@ -129,6 +129,36 @@ TEST_F(CaptureTest, ALostDeviceEndsTheCaptureWithWhatItTook) {
     EXPECT_LT(seconds, 3.5);
 }
 
+// A capture ends where the song does, to the frame, however often its owner polls for the end: the same
+// song captured with polls 10 ms to a quarter of a second apart gives the same wave, as long as the song
+// at the tempo it was captured at.
+TEST_F(CaptureTest, EveryCaptureOfASongEndsAtTheSongsLastFrame) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    init();
+    // Two beats at 100 bpm, slowing to 84 for two more, the last note held to the end.
+    lyrovia::music::testing::TrackBuilder t;
+    t.tempo(0, 600000).event(0, {0xC0, 0}).note(0, 0, 60, 100, 96).note(0, 0, 64, 100, 96);
+    t.tempo(0, 714286).note(0, 0, 67, 100, 96).note(0, 0, 72, 100, 96);
+    const std::string songPath = song("short.mid", {t.end()});
+    constexpr double kTempo = 1.5;
+    const double songFrames = songSeconds(songPath) / kTempo * 44100;
+    std::vector<std::size_t> lengths;
+    for (double pollMs : {10.0, 37.0, 100.0, 250.0, 61.0}) {
+        SCOPED_TRACE(pollMs);
+        const std::string wave = (dir / ("song" + std::to_string(lengths.size()) + ".wav")).string();
+        ASSERT_EQ(zelPlay(engine, songPath.c_str(), 0, nullptr, nullptr, kTempo, 1, wave.c_str()), ZEL_OK);
+        seen.clear();
+        ASSERT_TRUE(runToEnd(10, pollMs));
+        const auto chunks = readWave(wave);
+        ASSERT_TRUE(chunks.valid);
+        lengths.push_back(chunks.find("data").data.size() / 4);
+        EXPECT_NEAR(double(lengths.back()), songFrames, 1.0);
+    }
+    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), lengths.front()), std::ptrdiff_t(lengths.size()))
+        << testing::PrintToString(lengths);
+}
+
 TEST_F(CaptureTest, WithoutAWaveFileCaptureIsSwitchedOffAgain) {
     RegisteredWavetap wavetap;
     ASSERT_TRUE(wavetap.ok());

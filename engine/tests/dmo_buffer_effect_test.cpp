@@ -112,6 +112,41 @@ TEST(DmoBufferEffect, HandsOverFromTheSongsFirstTick) {
     EXPECT_FALSE(e.effect->failed());
 }
 
+// The song's end is where the object's audio stops, whenever the owner takes the effect out: in the
+// block it starts in, in a later one, at a block's first frame. An end before any start is not the song's.
+TEST(DmoBufferEffect, HandsOverUpToTheSongsLastFrame) {
+    struct Case {
+        const char* what;
+        std::size_t startAt, endBlock, endAt;  // the end in block endBlock (0: the start's block)
+    };
+    for (const Case& c : {Case{"same block", 100, 0, 300}, Case{"a later block", 100, 2, 50},
+                          Case{"a block's first frame", 0, 1, 0}, Case{"at once", 100, 0, 100}}) {
+        SCOPED_TRACE(c.what);
+        Effect e;
+        e.object->open();
+        auto before = e.block(512);
+        e.effect->segmentEnds(10);  // an earlier song's end
+        e.effect->process(before.data(), 512);
+        std::vector<std::int16_t> expected;
+        for (std::size_t n = 0; n < 5; ++n) {
+            auto samples = e.block(512);
+            if (n == 0) e.effect->segmentStarts(c.startAt);
+            if (n == c.endBlock) e.effect->segmentEnds(c.endAt);
+            e.effect->process(samples.data(), 512);
+            const std::size_t from = n == 0 ? c.startAt : 0;
+            const std::size_t to = n < c.endBlock ? 512 : n == c.endBlock ? c.endAt : from;
+            expected.insert(expected.end(), samples.begin() + std::ptrdiff_t(from * 2),
+                            samples.begin() + std::ptrdiff_t(to * 2));
+        }
+        e.effect->finish();
+        const auto kept = e.object->kept();
+        std::vector<std::int16_t> keptSamples(kept.size() / 2);
+        std::memcpy(keptSamples.data(), kept.data(), kept.size());
+        EXPECT_EQ(keptSamples, expected);
+        EXPECT_FALSE(e.effect->failed());
+    }
+}
+
 // Three times what the ring holds while the writer is held up for a while: the render waits, and the
 // object receives every frame in order.
 TEST(DmoBufferEffect, ASlowWriterMakesTheRenderWaitAndNothingIsLost) {

@@ -31,14 +31,28 @@ namespace {
 
 VirtualBackend* g_active = nullptr;
 
+// The clock's period while a stream runs: what a sound server's device period is. The clock sleeps
+// through it and plays what fell due; with nothing started it does not wake at all.
+constexpr auto kClockPeriod = std::chrono::milliseconds(40);
+
+// Wakes the clock thread when a stream starts.
+void wakeClock(std::atomic<std::uint32_t>& starts) {
+    starts.fetch_add(1);
+    starts.notify_all();
+}
+
 class VirtualOutputStream final : public OutputStream {
 public:
-    VirtualOutputStream(std::mutex& mutex, std::unique_ptr<VirtualBackend::Stream> s,
+    VirtualOutputStream(std::mutex& mutex, std::atomic<std::uint32_t>& starts,
+                        std::unique_ptr<VirtualBackend::Stream> s,
                         std::function<void(VirtualBackend::Stream*)> unregister)
-        : mutex_(mutex), stream_(std::move(s)), unregister_(std::move(unregister)) {}
+        : mutex_(mutex), starts_(starts), stream_(std::move(s)), unregister_(std::move(unregister)) {}
     ~VirtualOutputStream() override { unregister_(stream_.get()); }
     PcmFormat format() const override { return stream_->format; }
-    void start() override { stream_->started.store(true); }
+    void start() override {
+        stream_->started.store(true);
+        wakeClock(starts_);
+    }
     // Taking the backend's lock waits out a block being played on the clock thread.
     void stop() override {
         stream_->started.store(false);
@@ -49,18 +63,23 @@ public:
 
 private:
     std::mutex& mutex_;
+    std::atomic<std::uint32_t>& starts_;
     std::unique_ptr<VirtualBackend::Stream> stream_;
     std::function<void(VirtualBackend::Stream*)> unregister_;
 };
 
 class VirtualInputStream final : public InputStream {
 public:
-    VirtualInputStream(std::mutex& mutex, std::unique_ptr<VirtualBackend::Stream> s,
+    VirtualInputStream(std::mutex& mutex, std::atomic<std::uint32_t>& starts,
+                       std::unique_ptr<VirtualBackend::Stream> s,
                        std::function<void(VirtualBackend::Stream*)> unregister)
-        : mutex_(mutex), stream_(std::move(s)), unregister_(std::move(unregister)) {}
+        : mutex_(mutex), starts_(starts), stream_(std::move(s)), unregister_(std::move(unregister)) {}
     ~VirtualInputStream() override { unregister_(stream_.get()); }
     PcmFormat format() const override { return stream_->format; }
-    void start() override { stream_->started.store(true); }
+    void start() override {
+        stream_->started.store(true);
+        wakeClock(starts_);
+    }
     void stop() override {
         stream_->started.store(false);
         std::lock_guard lock(mutex_);
@@ -69,6 +88,7 @@ public:
 
 private:
     std::mutex& mutex_;
+    std::atomic<std::uint32_t>& starts_;
     std::unique_ptr<VirtualBackend::Stream> stream_;
     std::function<void(VirtualBackend::Stream*)> unregister_;
 };
@@ -85,6 +105,7 @@ VirtualBackend::~VirtualBackend() {
         std::lock_guard lock(mutex_);
         quit_ = true;
     }
+    wakeClock(starts_);
     if (clock_.joinable()) clock_.join();
     if (g_active == this) g_active = nullptr;
 }
@@ -128,7 +149,7 @@ std::unique_ptr<OutputStream> VirtualBackend::openOutput(int device, const PcmFo
     records_.push_back(OutputRecord{device, format, {}, true});
     streams_.push_back(s.get());
     ensureClockThread();
-    return std::make_unique<VirtualOutputStream>(mutex_, std::move(s), [this](Stream* st) {
+    return std::make_unique<VirtualOutputStream>(mutex_, starts_, std::move(s), [this](Stream* st) {
         std::lock_guard l(mutex_);
         streams_.erase(std::remove(streams_.begin(), streams_.end(), st), streams_.end());
         if (st->record < records_.size()) records_[st->record].open = false;
@@ -161,7 +182,7 @@ std::unique_ptr<InputStream> VirtualBackend::openInput(int device, const PcmForm
     std::lock_guard lock(mutex_);
     streams_.push_back(s.get());
     ensureClockThread();
-    return std::make_unique<VirtualInputStream>(mutex_, std::move(s), [this](Stream* st) {
+    return std::make_unique<VirtualInputStream>(mutex_, starts_, std::move(s), [this](Stream* st) {
         std::lock_guard l(mutex_);
         streams_.erase(std::remove(streams_.begin(), streams_.end(), st), streams_.end());
     });
@@ -199,8 +220,11 @@ void VirtualBackend::setInputFile(const std::string& path) {
 }
 
 void VirtualBackend::setManualClock(bool manual) {
-    std::lock_guard lock(mutex_);
-    manual_ = manual;
+    {
+        std::lock_guard lock(mutex_);
+        manual_ = manual;
+    }
+    wakeClock(starts_);
 }
 
 void VirtualBackend::advanceMs(std::uint32_t milliseconds) {
@@ -267,7 +291,22 @@ void VirtualBackend::clockThread() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::uint32_t starts = starts_.load();
+        bool running = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (quit_) return;
+            if (!manual_)
+                running = std::any_of(streams_.begin(), streams_.end(),
+                                      [](const Stream* s) { return s->started.load(); });
+        }
+        if (!running) {
+            // Nothing plays in real time: sleep until a stream starts or the clock is handed back.
+            starts_.wait(starts);
+            last = clock::now();
+            continue;
+        }
+        std::this_thread::sleep_for(kClockPeriod);
         std::lock_guard lock(mutex_);
         if (quit_) return;
         const auto now = clock::now();

@@ -1,7 +1,8 @@
 // The virtual audio backend: in-process devices for tests and headless runs.
 //
-// The clock runs in real time on a thread of its own, or, after setManualClock(true), only when the test
-// calls advance(), which runs every started stream on the caller's thread. Every output stream keeps all
+// The clock runs in real time on a thread of its own (in periods of 40 ms, and only while a stream is
+// started), or, after setManualClock(true), only when the test calls advance(), which runs every started
+// stream on the caller's thread. Every output stream keeps all
 // it received (silence of a starved or stopped stream included, as a sound card would play it). Input
 // streams play the wave file set by setInputFile (LYROVIA_VIRTUAL_INPUT at start), converted to the
 // stream's format, then silence.
@@ -9,6 +10,7 @@
 
 #include "platform/audio/audio_stream.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,6 +77,7 @@ private:
     bool quit_ = false;
     std::vector<Stream*> streams_;
     std::vector<OutputRecord> records_;
+    std::atomic<std::uint32_t> starts_{0};  // moves when a stream starts: wakes the clock thread
     std::thread clock_;
 };
 

@@ -23,6 +23,10 @@ public:
     // A segment's first tick sounds at this frame of the block that process() is about to be given.
     // Render thread; called only for blocks in which a segment starts.
     virtual void segmentStarts(std::size_t frameInBlock) { (void)frameInBlock; }
+    // The segment that played to its end has its last frame just before this frame of the block that
+    // process() is about to be given. Render thread; called only for blocks in which a segment ends
+    // (not for one stopped before its end).
+    virtual void segmentEnds(std::size_t frameInBlock) { (void)frameInBlock; }
 };
 
 // Creates the effect of a class id for a buffer format, or null when the class is unknown.

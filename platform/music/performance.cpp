@@ -4,18 +4,26 @@
 #include "platform/music/synth_port.h"
 #include "platform/music/timeline.h"
 
+#include <fluidsynth.h>
+#include <malloc.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace lyrovia::music {
 
 namespace {
 constexpr std::uint64_t kDeviceLeadFrames = 2048;     // a segment starts this far ahead of what sounds
 constexpr std::uint64_t kDeviceHorizonFrames = 4096;  // the sequencer queues this far ahead
-constexpr auto kSequencerPeriod = std::chrono::milliseconds(5);
+// The sequencer sleeps until the render thread has used this much of what it queued: about one period
+// of a sound server's device, so it wakes once per period rather than on a clock of its own.
+constexpr std::uint64_t kRefillFrames = 2048;
 constexpr int kMaxMessagesPerPump = 200000;
+// How far ahead of the queue the song's program changes have their presets loaded: ample for a load,
+// short enough that a song going through instruments holds about what it sounds.
+constexpr ReferenceTime kLookAhead = kReferencePerSecond / 2;
 }  // namespace
 
 Performance::Performance() : timeline_(std::make_unique<Timeline>()) {}
@@ -28,13 +36,8 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     pchannels_ = std::clamp(pchannels, 1, kMaxPChannels);
     const audio::PcmFormat format{44100, 2, 16};
     sampleRate_ = format.sampleRate;
-    port_ = std::make_unique<SynthPort>(sampleRate_, kMaxPChannels);
-    if (!port_->synth()) {
-        initError_ = port_->error();
-        port_.reset();
-        return InitResult::NoSynth;
-    }
-    renderer_ = std::make_unique<Renderer>(port_->synth(), format);
+    if (initError_ = SynthPort::soundfontProblem(); !initError_.empty()) return InitResult::NoSynth;
+    renderer_ = std::make_unique<Renderer>(format);
     OutputProvider& provider = outputProvider();
     const int device = deviceDescription.empty() ? -1 : findDevice(provider.devices(), deviceDescription);
     Renderer* renderer = renderer_.get();
@@ -44,13 +47,20 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     if (!stream_) {
         initError_ = "No audio output device could be opened";
         renderer_.reset();
-        port_.reset();
         return InitResult::NoDriver;
     }
     initError_.clear();
     timeline_ = std::make_unique<Timeline>();
     audioPath_ = std::make_unique<AudioPath>(*renderer_, format);
     transpose_.assign(static_cast<std::size_t>(pchannels_), 0);
+    banks_.assign(static_cast<std::size_t>(pchannels_), BankSelect{});
+    selected_.clear();
+    held_.clear();
+    for (int pch = 0; pch < pchannels_; ++pch) {
+        selected_.push_back(SynthPort::channelDefault(pch));
+        held_.push_back({selected_.back()});
+    }
+    programsQueued_.assign(static_cast<std::size_t>(pchannels_), 0);
     leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
     stream_->start();
     streamStarted_ = true;
@@ -63,11 +73,8 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
 
 void Performance::closeDown() {
     if (sequencer_.joinable()) {
-        {
-            std::lock_guard lock(wakeMutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
+        quit_ = true;
+        renderer_->poke();
         sequencer_.join();
     }
     std::lock_guard pumpLock(pumpMutex_);
@@ -86,6 +93,9 @@ void Performance::closeDown() {
     noteOffs_.clear();
     planned_.clear();
     ready_.clear();
+    downloads_.clear();
+    collectPending_ = false;
+    wanted_.clear();
 }
 
 bool Performance::outputLost() {
@@ -94,12 +104,14 @@ bool Performance::outputLost() {
 }
 
 void Performance::sequencerLoop() {
-    std::unique_lock lock(wakeMutex_);
+    // No clock of its own: it queues a window ahead, then sleeps until the render thread has used up
+    // part of it, or until a control change pokes it. With nothing left to queue it sleeps until poked.
     while (!quit_) {
-        lock.unlock();
-        pump(renderer_->framesRendered() + kDeviceHorizonFrames);
-        lock.lock();
-        wake_.wait_for(lock, kSequencerPeriod, [this] { return quit_; });
+        const std::uint32_t seen = renderer_->wakeups();
+        const std::uint64_t rendered = renderer_->framesRendered();
+        const bool more = pump(rendered + kDeviceHorizonFrames);
+        renderer_->wakeWhenRendered(more ? rendered + kRefillFrames : 0);
+        if (!quit_) renderer_->waitForWake(seen);
     }
 }
 
@@ -113,20 +125,195 @@ void Performance::removeTool(ToolGraph& graph, const Tool* tool) {
     graph.removeTool(tool);
 }
 
-bool Performance::download(const Segment& segment) {
-    std::lock_guard lock(mutex_);
-    if (!port_) return false;
-    // The synth is the render thread's while it plays: pause the stream around the change.
-    if (streamStarted_) stream_->stop();
-    port_->download(segment);
-    if (streamStarted_) stream_->start();
+bool Performance::ensureSynth() {
+    if (port_) return true;
+    if (!renderer_) return false;
+    auto port = std::make_unique<SynthPort>(sampleRate_, kMaxPChannels);
+    if (!port->synth()) {
+        initError_ = port->error();
+        return false;
+    }
+    port_ = std::move(port);
+    renderer_->attachSynth(port_->synth(), port_->soundfontId());
     return true;
 }
 
+bool Performance::download(const Segment& segment) {
+    std::lock_guard lock(mutex_);
+    if (!ensureSynth()) return false;
+    std::vector<PresetId> presets;
+    // The instruments the song opens with, its first second: those it takes up later are loaded shortly
+    // before their program changes are queued, and freed once no channel sounds them, so a song that
+    // goes through many instruments holds few at a time.
+    const auto opening = static_cast<MusicTime>(kTicksPerQuarter * 1e6 / segment.tempoAt(0));
+    for (PresetId asked : presetsAskedFor(segment, opening))
+        if (auto preset = port_->resolve(asked);
+            preset && std::find(presets.begin(), presets.end(), *preset) == presets.end())
+            presets.push_back(*preset);
+    {
+        // Loading takes its time; the output plays on, holding back only program changes meanwhile.
+        Renderer::PresetHold hold(*renderer_);
+        // One that fails to load is tried again when its program change is queued, and dropped then.
+        for (PresetId preset : presets)
+            port_->pin(preset);
+    }
+    downloads_.emplace_back(&segment, std::move(presets));
+    return true;
+}
+
+void Performance::unload(const Segment& segment) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(downloads_.begin(), downloads_.end(),
+                           [&](const auto& d) { return d.first == &segment; });
+    if (it == downloads_.end()) return;
+    downloads_.erase(it);
+    collectPending_ = true;
+    collectPresets();
+    if (renderer_) renderer_->poke();  // the sequencer finishes the job across render blocks
+}
+
+std::set<PresetId> Performance::neededPresets() const {
+    std::set<PresetId> needed;
+    for (const auto& [segment, presets] : downloads_)
+        needed.insert(presets.begin(), presets.end());
+    return needed;
+}
+
+bool Performance::songSounding() {
+    return primary_ && !primary_->stopped && timeline_->musicAt(nowRef()) < primary_->endTime;
+}
+
+void Performance::collectPresets() {
+    if (!collectPending_ || !port_ || !renderer_ || songSounding()) return;
+    const std::set<PresetId> needed = neededPresets();
+    const std::uint64_t now = renderer_->framesRendered();
+    RenderEvent off;
+    off.frame = now;
+    off.type = RenderEventType::AllSoundsOff;
+    off.channel = 0xFF;
+    if (!pushRender(off)) return;  // the ring is full: next time
+    for (int pch = 0; pch < pchannels_; ++pch) {
+        const PresetId fallback = SynthPort::channelDefault(pch);
+        const PresetId held = selected_[static_cast<std::size_t>(pch)];
+        if (held == fallback || needed.count(held)) continue;
+        RenderEvent program = off;
+        program.channel = static_cast<std::uint8_t>(pch);
+        program.type = RenderEventType::Program;
+        program.data1 = static_cast<std::uint8_t>(fallback.program);
+        program.value14 = static_cast<std::uint16_t>(fallback.bank);
+        if (!pushProgram(program, fallback)) return;
+    }
+    collectPending_ = false;
+}
+
+bool Performance::pushProgram(const RenderEvent& e, PresetId preset) {
+    if (!pushRender(e)) return false;
+    const auto pch = static_cast<std::size_t>(e.channel);
+    selected_[pch] = preset;
+    ++programsQueued_[pch];
+    if (std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
+        held_[pch].push_back(preset);
+    return true;
+}
+
+void Performance::lookAhead() {
+    wanted_.clear();
+    if (!port_) return;
+    // Program changes waiting in the outbox (sent, or the start of a song), with the bank selects
+    // before them, then the song's own up to half a second past what is queued.
+    std::vector<BankSelect> banks = banks_;
+    auto want = [&](std::uint32_t pch, std::uint8_t program) {
+        if (pch >= banks.size()) return;
+        if (auto preset = port_->resolve({soundfontBank(banks[pch], isDrumPChannel(pch)), program & 0x7F}))
+            wanted_.insert(*preset);
+    };
+    for (const auto& m : outbox_) {
+        if (m->type == PMSGT_MIDI && (m->status & 0xF0) == 0xB0 && m->pchannel < banks.size())
+            applyBankSelect(banks[m->pchannel], m->byte1, m->byte2);
+        if (m->type == PMSGT_PATCH) want(m->pchannel, m->instrument);
+    }
+    if (primary_ && !primary_->stopped) {
+        const Segment& seg = *primary_->segment;
+        const double aheadMusic = timeline_->musicAt(std::max(nowRef(), queuedUntil_) + kLookAhead);
+        const double until = aheadMusic - primary_->startTime + primary_->startPoint;
+        for (std::size_t i = nextEvent_; i < seg.events.size() && seg.events[i].time <= until; ++i) {
+            const SegmentEvent& e = seg.events[i];
+            if (e.pchannel >= banks.size()) continue;
+            if (e.kind == SegmentEventKind::Midi && e.status == 0xB0)
+                applyBankSelect(banks[e.pchannel], e.data1, e.data2);
+            else if (e.kind == SegmentEventKind::Patch)
+                want(e.pchannel, e.data1);
+        }
+    }
+    std::vector<PresetId> missing;
+    for (PresetId preset : wanted_)
+        if (!port_->resident(preset)) missing.push_back(preset);
+    if (missing.empty()) return;
+    Renderer::PresetHold hold(*renderer_);
+    for (PresetId preset : missing)
+        port_->pin(preset);
+}
+
+void Performance::releaseUnused() {
+    if (!port_) return;
+    std::set<PresetId> keep = neededPresets();
+    keep.insert(wanted_.begin(), wanted_.end());
+    for (std::size_t pch = 0; pch < held_.size(); ++pch) {
+        // A channel whose program changes have all been applied and outlived holds only its preset.
+        if (renderer_->settledPrograms(static_cast<int>(pch)) == programsQueued_[pch] &&
+            held_[pch].size() > 1)
+            held_[pch].assign(1, selected_[pch]);
+        keep.insert(held_[pch].begin(), held_[pch].end());
+    }
+    std::vector<PresetId> unneeded;
+    for (PresetId preset : port_->residentPresets())
+        if (!keep.count(preset)) unneeded.push_back(preset);
+    if (unneeded.empty()) return;
+    {
+        Renderer::PresetHold hold(*renderer_);
+        for (PresetId preset : unneeded)
+            port_->unpin(preset);
+    }
+    // The samples were many small blocks amid others: without a trim the allocator keeps their pages,
+    // and the process stays as large as it was with both the old and the new instruments loaded.
+    malloc_trim(0);
+}
+
+std::vector<PresetId> Performance::residentPresets() {
+    std::lock_guard lock(mutex_);
+    if (!port_) return {};
+    return {port_->residentPresets().begin(), port_->residentPresets().end()};
+}
+
+std::optional<PresetId> Performance::channelPreset(int channel) {
+    std::lock_guard lock(mutex_);
+    if (!port_ || !port_->synth()) return std::nullopt;
+    // The synth is the render thread's: read it only while that thread changes no program.
+    Renderer::PresetHold hold(*renderer_);
+    fluid_preset_t* preset = fluid_synth_get_channel_preset(port_->synth(), channel);
+    if (!preset) return std::nullopt;
+    return PresetId{fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
+}
+
+std::optional<PresetId> Performance::residentPresetFor(std::uint32_t pchannel, std::uint8_t program) {
+    if (!port_ || pchannel >= banks_.size()) return std::nullopt;
+    const PresetId asked{soundfontBank(banks_[pchannel], isDrumPChannel(pchannel)), program & 0x7F};
+    const auto preset = port_->resolve(asked);
+    if (!preset) return std::nullopt;
+    if (!port_->resident(*preset)) {
+        Renderer::PresetHold hold(*renderer_);
+        if (!port_->pin(*preset)) return std::nullopt;
+    }
+    return preset;
+}
+
 ReferenceTime Performance::nowRef() const {
-    if (!renderer_) return 0;
+    return renderer_ ? referenceAtFrame(renderer_->framesRendered()) : 0;
+}
+
+ReferenceTime Performance::referenceAtFrame(std::uint64_t frame) const {
     return static_cast<ReferenceTime>(
-        std::llround(static_cast<double>(renderer_->framesRendered()) * kReferencePerSecond / sampleRate_));
+        std::llround(static_cast<double>(frame) * kReferencePerSecond / sampleRate_));
 }
 
 std::uint64_t Performance::frameAt(ReferenceTime ref) const {
@@ -138,7 +325,7 @@ std::uint64_t Performance::frameAt(ReferenceTime ref) const {
 std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<const Segment> segment,
                                                              MusicTime startPoint) {
     std::lock_guard lock(mutex_);
-    if (!renderer_ || !segment) return nullptr;
+    if (!renderer_ || !segment || !ensureSynth()) return nullptr;
     if (primary_ && !primary_->stopped) stopState(*primary_, true);
 
     const std::uint64_t startFrame = renderer_->framesRendered() + leadFrames_;
@@ -165,12 +352,17 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
                          [](MusicTime t, const TempoChange& c) { return t < c.time; }) -
         segment->tempoMap.begin());
 
-    // Starting inside the song: the programs and controllers in effect at the start point come first.
+    // Starting inside the song: the programs and controllers in effect at the start point come first,
+    // each channel's bank selects before its program. The song's own bank selects count from its start.
+    std::fill(banks_.begin(), banks_.end(), BankSelect{});
     std::map<std::pair<int, int>, const SegmentEvent*> chase;
     for (std::size_t i = 0; i < nextEvent_; ++i) {
         const SegmentEvent& e = events[i];
         if (e.kind == SegmentEventKind::Patch) chase[{e.pchannel, -1}] = &e;
-        if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) chase[{e.pchannel, e.data1}] = &e;
+        if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) {
+            const int order = e.data1 == 0 ? -3 : e.data1 == 32 ? -2 : e.data1;
+            chase[{e.pchannel, order}] = &e;
+        }
         if (e.kind == SegmentEventKind::Midi && e.status == 0xE0) chase[{e.pchannel, 128}] = &e;
     }
     primary_ = state;
@@ -183,6 +375,13 @@ std::shared_ptr<const SegmentState> Performance::playSegment(std::shared_ptr<con
         std::stable_sort(planned_.begin(), planned_.end(),
                          [](const Notification& a, const Notification& b) { return a.time < b.time; });
     }
+    // The programs in effect at the start point and those just after it are loaded now, by the caller;
+    // from here on the look-ahead keeps what the song needs, so its opening instruments are not held
+    // for it any longer.
+    lookAhead();
+    for (auto& [downloaded, presets] : downloads_)
+        if (downloaded == segment.get()) presets.clear();
+    renderer_->poke();
     return state;
 }
 
@@ -284,8 +483,16 @@ void Performance::addSegmentNotifications() {
 }
 
 void Performance::promoteNotifications(double nowMusic) {
+    // The end of a song whose end frame the render thread knows is reported on that frame, when the
+    // buffer's effects have seen it.
+    const std::uint64_t rendered = renderer_ ? renderer_->framesRendered() : 0;
+    auto isDue = [&](const Notification& n) {
+        if (n.option == NotificationOption::SegEnd && n.segmentStateId == endMarked_)
+            return rendered >= endMarkFrame_;
+        return n.time <= nowMusic;
+    };
     std::size_t due = 0;
-    while (due < planned_.size() && planned_[due].time <= nowMusic)
+    while (due < planned_.size() && isDue(planned_[due]))
         ++due;
     for (std::size_t i = 0; i < due; ++i)
         ready_.push_back(planned_[i]);
@@ -336,8 +543,11 @@ PMsgPtr Performance::clonePMsg(const PMsg& message) { return std::make_unique<PM
 
 bool Performance::sendPMsg(PMsgPtr message) {
     std::lock_guard lock(mutex_);
-    if (!renderer_ || !message) return false;
+    if (!renderer_ || !message || !ensureSynth()) return false;
+    // An instrument chosen now sounds at once: its samples are read here, not when it is queued.
+    if (message->type == PMSGT_PATCH) residentPresetFor(message->pchannel, message->instrument);
     outbox_.push_back(std::move(message));
+    renderer_->poke();
     return true;
 }
 
@@ -454,7 +664,8 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_NOTE: {
         if (!(m.noteFlags & NOTEF_NOTEON) || m.velocity == 0) return;
         int key = m.midiValue;
-        if (!isDrumPChannel(m.pchannel)) key += transpose_[m.pchannel];
+        // A key shift moves melodies, not drum sounds: channels playing a drum kit keep their keys.
+        if (selected_[m.pchannel].bank != kDrumBank) key += transpose_[m.pchannel];
         if (key < 0 || key > 127) return;
         e.type = RenderEventType::NoteOn;
         e.data1 = static_cast<std::uint8_t>(key);
@@ -468,9 +679,9 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_MIDI:
         switch (m.status & 0xF0) {
         case 0xB0:
-            // Bank selects would make the synth load instruments outside the resident GM set on the
-            // render thread; the song keeps its GM programs instead.
-            if (m.byte1 == 0 || m.byte1 == 32) return;
+            // Bank selects take effect with the channel's next program change, which names the preset
+            // itself; the synth's own reading of them is not needed.
+            if (applyBankSelect(banks_[m.pchannel], m.byte1, m.byte2)) return;
             e.type = RenderEventType::Control;
             break;
         case 0xE0:
@@ -496,11 +707,17 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
         e.data2 = m.byte2 & 0x7F;
         pushRender(e);
         return;
-    case PMSGT_PATCH:
+    case PMSGT_PATCH: {
+        // Normally resident since the download (or the send); loaded here otherwise, on the sequencer
+        // thread, never on the render thread.
+        const auto preset = residentPresetFor(m.pchannel, m.instrument);
+        if (!preset) return;
         e.type = RenderEventType::Program;
-        e.data1 = m.instrument & 0x7F;
-        pushRender(e);
+        e.data1 = static_cast<std::uint8_t>(preset->program);
+        e.value14 = static_cast<std::uint16_t>(preset->bank);
+        pushProgram(e, *preset);
         return;
+    }
     case PMSGT_TRANSPOSE:
         transpose_[m.pchannel] = m.transposition;
         return;
@@ -521,10 +738,10 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     }
 }
 
-void Performance::pump(std::uint64_t untilFrame) {
+bool Performance::pump(std::uint64_t untilFrame) {
     std::lock_guard pumpLock(pumpMutex_);
     std::lock_guard lock(mutex_);
-    if (!renderer_) return;
+    if (!renderer_) return false;
     const std::uint64_t nowFrame = renderer_->framesRendered();
     const ReferenceTime until = static_cast<ReferenceTime>(
         std::llround(static_cast<double>(untilFrame) * kReferencePerSecond / sampleRate_));
@@ -540,7 +757,10 @@ void Performance::pump(std::uint64_t untilFrame) {
         mark.frame = std::max(frameAt(timeline_->referenceAt(primary_->startTime)), nowFrame);
         mark.type = RenderEventType::SegmentStart;
         mark.segment = primary_->id;
-        if (pushRender(mark)) startMarked_ = primary_->id;
+        if (pushRender(mark)) {
+            startMarked_ = primary_->id;
+            startMarkFrame_ = mark.frame;
+        }
     }
 
     for (int count = 0; count < kMaxMessagesPerPump; ++count) {
@@ -601,8 +821,36 @@ void Performance::pump(std::uint64_t untilFrame) {
             popNoteOff(nowFrame);
         }
     }
+    // The song's end, once every tempo change before it is on the timeline: the render thread tells the
+    // buffer's effects, so a capture ends on the frame where the end is reported, however late the owner
+    // polls for it.
+    if (primary_ && !primary_->stopped && startMarked_ == primary_->id && endMarked_ != primary_->id &&
+        due(primary_->endTime)) {
+        const SegmentState& state = *primary_;
+        const auto& tempos = state.segment->tempoMap;
+        const bool temposQueued =
+            nextTempo_ >= tempos.size() ||
+            state.startTime + (tempos[nextTempo_].time - state.startPoint) >= state.endTime;
+        const double span =
+            double(timeline_->referenceAt(state.endTime) - timeline_->referenceAt(state.startTime));
+        RenderEvent mark;
+        mark.frame =
+            std::max(startMarkFrame_ + std::uint64_t(std::llround(span * sampleRate_ / kReferencePerSecond)),
+                     nowFrame);
+        mark.type = RenderEventType::SegmentEnd;
+        mark.segment = state.id;
+        if (temposQueued && pushRender(mark)) {
+            endMarked_ = state.id;
+            endMarkFrame_ = mark.frame;
+        }
+    }
     queuedUntil_ = std::max(queuedUntil_, until);
-    if (renderer_) renderer_->collectRetired(false);
+    renderer_->collectRetired(false);
+    collectPresets();
+    lookAhead();
+    releaseUnused();
+    const bool playing = primary_ && !primary_->stopped && timeline_->musicAt(until) <= primary_->endTime;
+    return playing || !outbox_.empty() || !noteOffs_.empty() || collectPending_;
 }
 
 }  // namespace lyrovia::music

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/music/audio_path.h"
+#include "platform/music/bank_select.h"
 #include "platform/music/diagnostics.h"
 #include "platform/music/output.h"
 #include "platform/music/pmsg.h"
@@ -15,10 +16,11 @@
 #include "platform/music/tool.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,8 +80,16 @@ public:
     void removeTool(ToolGraph& graph, const Tool* tool);
     int pchannelCount() const { return pchannels_; }
 
-    // Makes the segment's instruments resident (briefly stopping the output if it runs).
+    // Makes the presets that the segment's program changes select (with its bank selects) resident, so
+    // they sound at once; the output keeps playing. Blocks on file I/O.
     bool download(const Segment& segment);
+    // Undoes one download: once nothing plays, the presets that no downloaded segment needs are freed
+    // (the channels holding them go back to their defaults).
+    void unload(const Segment& segment);
+    // The presets the synth holds resident (for tests and tools).
+    std::vector<PresetId> residentPresets();
+    // The preset a synth channel plays (for tests and tools); none without a synth.
+    std::optional<PresetId> channelPreset(int channel);
 
     // Plays a segment as the primary one from `startPoint`, as soon as possible; a primary segment
     // still playing is stopped first. Null when the performance is not initialised.
@@ -107,13 +117,15 @@ public:
 
     PMsgPtr allocPMsg(std::uint32_t size);
     PMsgPtr clonePMsg(const PMsg& message);
-    // Sends a stamped message: its next tool sees it when it is queued. False when not initialised.
+    // Sends a stamped message: its next tool sees it when it is queued. False when not initialised. The
+    // preset of an instrument change is made resident here, before the change is queued.
     bool sendPMsg(PMsgPtr message);
     // The MIDI channel a PChannel plays on; false for a PChannel the performance does not have.
     bool pchannelInfo(std::uint32_t pchannel, int& midiChannel) const;
 
-    // Queues everything due before `untilFrame`. Sequencer thread or the stepped output's owner.
-    void pump(std::uint64_t untilFrame);
+    // Queues everything due before `untilFrame`. Sequencer thread or the stepped output's owner. False
+    // when nothing waits to be queued later (no song plays, no message or note end is pending).
+    bool pump(std::uint64_t untilFrame);
     // Called for every message as it leaves the graphs for the synth (sequencer thread). For tests
     // and tools that watch what is played.
     using OutputTap = std::function<void(const PMsg&)>;
@@ -128,6 +140,7 @@ private:
         bool operator>(const NoteOff& o) const { return time > o.time; }
     };
     ReferenceTime nowRef() const;
+    ReferenceTime referenceAtFrame(std::uint64_t frame) const;
     std::uint64_t frameAt(ReferenceTime ref) const;
     void promoteNotifications(double nowMusic);
     void runMessage(PMsgPtr message, std::uint64_t nowFrame);
@@ -138,6 +151,25 @@ private:
     // Ends the held note that is due first, at its frame (at the earliest `nowFrame`).
     void popNoteOff(std::uint64_t nowFrame);
     void stopState(SegmentState& state, bool notify);
+    // The resident preset for a program change on a PChannel with its bank selects, loaded first when
+    // it is not resident yet. None when the soundfont has nothing for it or it cannot be loaded.
+    std::optional<PresetId> residentPresetFor(std::uint32_t pchannel, std::uint8_t program);
+    // Loads the synth and its soundfont the first time something is to be played: a performance made
+    // only to be replaced (the engine makes one before its first song) never reads the soundfont.
+    bool ensureSynth();
+    // After an unload, once no song sounds: every voice ends and the channels holding a preset no loaded
+    // song needs go back to their defaults, so that preset can be freed.
+    void collectPresets();
+    // Loads the presets of the program changes about to be queued (half a second ahead), so none is
+    // read when it is queued.
+    void lookAhead();
+    // Frees the presets nothing needs: no loaded song opens with it, no program change ahead asks for
+    // it, and no channel holds it or may still sound it (see Renderer::settledPrograms).
+    void releaseUnused();
+    // Hands a program change to the render thread and keeps account of what the channel holds.
+    bool pushProgram(const struct RenderEvent& e, PresetId preset);
+    std::set<PresetId> neededPresets() const;
+    bool songSounding();
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
     void sequencerLoop();
 
@@ -156,13 +188,26 @@ private:
     std::uint64_t leadFrames_ = 0;
 
     std::shared_ptr<SegmentState> primary_;
-    std::uint32_t startMarked_ = 0;  // the state whose first tick was handed to the render thread
+    // The state whose first tick, and the state whose end, were handed to the render thread, with their
+    // frames. The end lies the song's length in frames after the start, so every playing of a song lasts
+    // the same number of frames wherever its start falls between two frames; its end is reported there.
+    std::uint32_t startMarked_ = 0;
+    std::uint64_t startMarkFrame_ = 0;
+    std::uint32_t endMarked_ = 0;
+    std::uint64_t endMarkFrame_ = 0;
     std::size_t nextEvent_ = 0;
     std::size_t nextTempo_ = 0;
     ReferenceTime queuedUntil_ = 0;
     std::deque<PMsgPtr> outbox_;
     std::vector<NoteOff> noteOffs_;  // a min-heap on time
     std::vector<std::int16_t> transpose_;
+    std::vector<BankSelect> banks_;              // per PChannel, as the synth has been told
+    std::vector<PresetId> selected_;             // per PChannel, the preset last handed to the render thread
+    std::vector<std::uint32_t> programsQueued_;  // per PChannel, program changes handed over
+    std::vector<std::vector<PresetId>> held_;    // per PChannel, presets whose voices may still sound
+    std::set<PresetId> wanted_;                  // presets of the program changes just ahead
+    std::vector<std::pair<const Segment*, std::vector<PresetId>>> downloads_;
+    bool collectPending_ = false;
     std::uint32_t nextStateId_ = 1;
     bool notifySegments_ = false;
     std::vector<Notification> planned_;  // by time, not yet due
@@ -172,9 +217,7 @@ private:
     OutputTap tap_;
 
     std::thread sequencer_;
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    bool quit_ = false;
+    std::atomic<bool> quit_{false};
 };
 
 }  // namespace lyrovia::music

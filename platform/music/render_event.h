@@ -10,14 +10,16 @@ enum class RenderEventType : std::uint8_t {
     NoteOn,
     NoteOff,
     Control,          // data1 = controller, data2 = value
-    Program,          // data1 = program
+    Program,          // data1 = program, value14 = soundfont bank of a resident preset
     PitchBend,        // value14
     ChannelPressure,  // data1
     KeyPressure,      // data1 = key, data2 = pressure
     Sysex,            // sysex[0 .. sysexLength), without the F0 and F7 framing
     AllNotesOff,      // channel 0xFF = every channel
+    AllSoundsOff,     // ends every voice of the channel at once (0xFF = every channel)
     FlushSegment,     // drop every queued event of `segment` not yet applied
     SegmentStart,     // the first tick of `segment` sounds at this frame; the buffer's effects are told
+    SegmentEnd,       // `segment` ends at this frame (its last frame is the one before); likewise
 };
 
 struct RenderEvent {

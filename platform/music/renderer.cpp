@@ -5,13 +5,15 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace lyrovia::music {
 
-Renderer::Renderer(fluid_synth_t* synth, const audio::PcmFormat& format)
-    : synth_(synth), format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+Renderer::Renderer(const audio::PcmFormat& format) : format_(format), left_(kMaxBlock), right_(kMaxBlock) {
+    voices_.resize(kMaxVoices);
     pending_.reserve(kRingCapacity);
     retired_.reserve(16);
 }
@@ -39,17 +41,43 @@ void Renderer::collectRetired(bool renderStopped) {
     });
 }
 
+Renderer::PresetHold::PresetHold(Renderer& renderer) : renderer_(renderer) {
+    renderer_.presetHold_.store(true, std::memory_order_seq_cst);
+    // A block that began before the hold was seen may still change programs: wait it out. Any later
+    // block reads the hold (both sides use sequentially consistent order).
+    while (renderer_.renderState_.load(std::memory_order_seq_cst) == kRendering)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+Renderer::PresetHold::~PresetHold() { renderer_.presetHold_.store(false, std::memory_order_seq_cst); }
+
 void Renderer::render(std::uint8_t* out, std::size_t bytes) {
+    renderState_.store(kRendering, std::memory_order_seq_cst);
+    const bool held = presetHold_.load(std::memory_order_seq_cst);
+    if (held) renderState_.store(kRenderingHeld, std::memory_order_seq_cst);
     const std::size_t frameBytes = format_.bytesPerFrame();
     std::size_t frames = bytes / frameBytes;
     auto* samples = reinterpret_cast<std::int16_t*>(out);
+    active_ = synth_.load(std::memory_order_acquire);
+    if (!active_) {
+        // Nothing can have been queued yet: the device hears silence while its clock runs.
+        std::memset(out, 0, frames * frameBytes);
+        frames_.fetch_add(frames, std::memory_order_acq_rel);
+        frames = 0;
+    }
     while (frames > 0) {
         const std::size_t n = std::min(frames, kMaxBlock);
-        renderBlock(samples, n);
+        renderBlock(samples, n, held);
         samples += n * format_.channels;
         frames -= n;
     }
+    if (active_) settleChannels();
     blocks_.fetch_add(1);
+    renderState_.store(kIdle, std::memory_order_seq_cst);
+    std::uint64_t wake = wakeAt_.load(std::memory_order_acquire);
+    if (wake != 0 && frames_.load(std::memory_order_relaxed) >= wake &&
+        wakeAt_.compare_exchange_strong(wake, 0, std::memory_order_acq_rel))
+        poke();
 }
 
 void Renderer::drainRing(std::uint64_t blockEnd) {
@@ -58,6 +86,14 @@ void Renderer::drainRing(std::uint64_t blockEnd) {
     while (pending_.size() < pending_.capacity() && ring_.peek(e)) {
         ring_.drop();
         if (e.type == RenderEventType::FlushSegment) {
+            // A program change dropped here counts as applied: the channel keeps its preset.
+            for (const RenderEvent& p : pending_)
+                if (p.segment == e.segment && p.type == RenderEventType::Program &&
+                    p.channel < kMaxPChannels) {
+                    ++applied_[p.channel];
+                    if (!fence_[p.channel])
+                        settled_[p.channel].store(applied_[p.channel], std::memory_order_release);
+                }
             std::erase_if(pending_, [&](const RenderEvent& p) { return p.segment == e.segment; });
             continue;
         }
@@ -72,46 +108,92 @@ void Renderer::apply(const RenderEvent& e) {
     const int ch = e.channel;
     switch (e.type) {
     case RenderEventType::NoteOn:
-        fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+        fluid_synth_noteon(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::NoteOff:
-        fluid_synth_noteoff(synth_, ch, e.data1);
+        fluid_synth_noteoff(active_, ch, e.data1);
         break;
     case RenderEventType::Control:
-        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        fluid_synth_cc(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::Program:
-        fluid_synth_program_change(synth_, ch, e.data1);
+        // The preset the control side resolved and made resident: no lookup of fallbacks, no loading.
+        fluid_synth_program_select(active_, ch, soundfontId_, e.value14, e.data1);
+        fenceChannel(ch);
         break;
     case RenderEventType::PitchBend:
-        fluid_synth_pitch_bend(synth_, ch, e.value14);
+        fluid_synth_pitch_bend(active_, ch, e.value14);
         break;
     case RenderEventType::ChannelPressure:
-        fluid_synth_channel_pressure(synth_, ch, e.data1);
+        fluid_synth_channel_pressure(active_, ch, e.data1);
         break;
     case RenderEventType::KeyPressure:
-        fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+        fluid_synth_key_pressure(active_, ch, e.data1, e.data2);
         break;
     case RenderEventType::Sysex:
-        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(e.sysex), e.sysexLength, nullptr, nullptr,
+        fluid_synth_sysex(active_, reinterpret_cast<const char*>(e.sysex), e.sysexLength, nullptr, nullptr,
                           nullptr, 0);
         break;
     case RenderEventType::AllNotesOff:
-        fluid_synth_all_notes_off(synth_, e.channel == 0xFF ? -1 : ch);
+        fluid_synth_all_notes_off(active_, e.channel == 0xFF ? -1 : ch);
+        break;
+    case RenderEventType::AllSoundsOff:
+        fluid_synth_all_sounds_off(active_, e.channel == 0xFF ? -1 : ch);
         break;
     case RenderEventType::FlushSegment:
     case RenderEventType::SegmentStart:
+    case RenderEventType::SegmentEnd:
         break;
     }
 }
 
+void Renderer::fenceChannel(int channel) {
+    if (channel < 0 || channel >= kMaxPChannels) return;
+    const auto c = static_cast<std::size_t>(channel);
+    ++applied_[c];
+    // Voice ids grow with every note: the channel's voices up to the newest one now are the old ones.
+    fluid_synth_get_voicelist(active_, voices_.data(), static_cast<int>(voices_.size()), -1);
+    unsigned newest = 0;
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice) break;
+        if (fluid_voice_get_channel(voice) == channel)
+            newest = std::max(newest, fluid_voice_get_id(voice) + 1);
+    }
+    if (newest == 0) {
+        if (fence_[c]) --fenced_;
+        fence_[c] = 0;
+        settled_[c].store(applied_[c], std::memory_order_release);
+        return;
+    }
+    if (!fence_[c]) ++fenced_;
+    fence_[c] = std::max(fence_[c], newest);
+}
+
+void Renderer::settleChannels() {
+    if (fenced_ == 0) return;
+    oldVoices_.fill(false);
+    fluid_synth_get_voicelist(active_, voices_.data(), static_cast<int>(voices_.size()), -1);
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice) break;
+        const int ch = fluid_voice_get_channel(voice);
+        if (ch >= 0 && ch < kMaxPChannels && fluid_voice_get_id(voice) < fence_[static_cast<std::size_t>(ch)])
+            oldVoices_[static_cast<std::size_t>(ch)] = true;
+    }
+    for (std::size_t c = 0; c < fence_.size(); ++c)
+        if (fence_[c] && !oldVoices_[c]) {
+            fence_[c] = 0;
+            --fenced_;
+            settled_[c].store(applied_[c], std::memory_order_release);
+        }
+}
+
 void Renderer::synthesize(std::size_t from, std::size_t to) {
     if (to > from)
-        fluid_synth_write_float(synth_, static_cast<int>(to - from), left_.data(), static_cast<int>(from), 1,
+        fluid_synth_write_float(active_, static_cast<int>(to - from), left_.data(), static_cast<int>(from), 1,
                                 right_.data(), static_cast<int>(from), 1);
 }
 
-void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
+void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHeld) {
     const std::uint64_t start = frames_.load(std::memory_order_relaxed);
     const std::uint64_t end = start + frames;
     drainRing(end);
@@ -120,14 +202,19 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     std::size_t cursor = 0;
     std::size_t used = 0;
     std::size_t segmentStart = frames;  // none in this block
+    std::size_t segmentEnd = frames;
     while (used < pending_.size() && pending_[used].frame < end) {
         const RenderEvent& e = pending_[used];
+        // A program change waits while the control side loads or frees presets, and what follows it
+        // waits with it, so the channel's notes keep their instrument.
+        if (presetsHeld && e.type == RenderEventType::Program) break;
         const std::size_t offset = e.frame > start ? static_cast<std::size_t>(e.frame - start) : 0;
         if (offset > cursor) {
             synthesize(cursor, offset);
             cursor = offset;
         }
         if (e.type == RenderEventType::SegmentStart) segmentStart = offset;
+        if (e.type == RenderEventType::SegmentEnd) segmentEnd = offset;
         apply(e);
         ++used;
     }
@@ -155,6 +242,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames) {
     if (EffectChain* chain = effects_.load(std::memory_order_acquire))
         for (auto& effect : chain->effects) {
             if (segmentStart < frames) effect->segmentStarts(segmentStart);
+            if (segmentEnd < frames) effect->segmentEnds(segmentEnd);
             effect->process(out, frames);
         }
 

@@ -10,6 +10,8 @@ namespace lyrovia::music {
 
 namespace {
 void quietLog(int, const char*, void*) {}
+
+bool isDefault(PresetId p) { return p.program == 0 && (p.bank == 0 || p.bank == kDrumBank); }
 }  // namespace
 
 std::vector<PortInfo> listPorts() { return {defaultPort()}; }
@@ -20,19 +22,25 @@ const PortInfo& defaultPort() {
     return port;
 }
 
+std::string SynthPort::soundfontProblem() {
+    const std::string path = findSoundfont();
+    if (path.empty()) return "No GM soundfont found (install fluid-soundfont-gm or set LYROVIA_SOUNDFONT)";
+    if (!fluid_is_soundfont(path.c_str())) return "The soundfont could not be loaded: " + path;
+    return {};
+}
+
 SynthPort::SynthPort(double sampleRate, int channels) {
     static std::once_flag logOnce;
     std::call_once(logOnce, [] {
         // FluidSynth's informational chatter would drown our own diagnostics; errors still show.
-        fluid_set_log_function(FLUID_DBG, quietLog, nullptr);
+        // No function at all for debug lines: FluidSynth then does not even format them (it has one for
+        // every program change, on the render thread).
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         fluid_set_log_function(FLUID_INFO, quietLog, nullptr);
         fluid_set_log_function(FLUID_WARN, quietLog, nullptr);
     });
     soundfontPath_ = findSoundfont();
-    if (soundfontPath_.empty()) {
-        error_ = "No GM soundfont found (install fluid-soundfont-gm or set LYROVIA_SOUNDFONT)";
-        return;
-    }
+    if (error_ = soundfontProblem(); !error_.empty()) return;
     settings_ = new_fluid_settings();
     if (!settings_) {
         error_ = "FluidSynth settings could not be created";
@@ -61,10 +69,10 @@ SynthPort::SynthPort(double sampleRate, int channels) {
         synth_ = nullptr;
         return;
     }
-    // The default piano and every drum kit: a kit chosen later must not be read from disk while playing.
-    pin(0, 0);
-    for (int kit = 0; kit < 128; ++kit)
-        pin(128, kit);
+    // Loading the soundfont put every channel on its default; those presets stay resident, so a channel
+    // moved off its default never frees samples on the render thread.
+    for (PresetId preset : {PresetId{0, 0}, PresetId{kDrumBank, 0}})
+        if (resolve(preset) == preset) pin(preset);
 }
 
 SynthPort::~SynthPort() {
@@ -72,21 +80,32 @@ SynthPort::~SynthPort() {
     if (settings_) delete_fluid_settings(settings_);
 }
 
-void SynthPort::pin(int bank, int program) {
-    if (!synth_) return;
+std::optional<PresetId> SynthPort::resolve(PresetId wanted) const {
+    if (!synth_) return std::nullopt;
     fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundfontId_);
-    // Most fonts have only a few drum kits; a program with no preset has nothing to make resident.
-    if (font && fluid_sfont_get_preset(font, bank, program))
-        fluid_synth_pin_preset(synth_, soundfontId_, bank, program);
+    if (!font) return std::nullopt;
+    const PresetId fallback = wanted.bank == kDrumBank ? PresetId{kDrumBank, 0} : PresetId{0, wanted.program};
+    for (PresetId candidate : {wanted, fallback, PresetId{0, 0}})
+        if (fluid_sfont_get_preset(font, candidate.bank, candidate.program)) return candidate;
+    return std::nullopt;
 }
 
-void SynthPort::download(const Segment& segment) {
-    for (const auto& e : segment.events)
-        if (e.kind == SegmentEventKind::Patch) {
-            // The melodic program too on drum channels: a later instrument choice may move it there.
-            pin(0, e.data1);
-            if (isDrumPChannel(e.pchannel)) pin(128, e.data1);
-        }
+PresetId SynthPort::channelDefault(int channel) {
+    return isDrumPChannel(static_cast<std::uint32_t>(channel)) ? PresetId{kDrumBank, 0} : PresetId{0, 0};
+}
+
+bool SynthPort::pin(PresetId preset) {
+    if (!synth_) return false;
+    if (resident(preset)) return true;
+    if (fluid_synth_pin_preset(synth_, soundfontId_, preset.bank, preset.program) != FLUID_OK) return false;
+    pinned_.insert(preset);
+    return true;
+}
+
+void SynthPort::unpin(PresetId preset) {
+    if (!synth_ || isDefault(preset) || !resident(preset)) return;
+    fluid_synth_unpin_preset(synth_, soundfontId_, preset.bank, preset.program);
+    pinned_.erase(preset);
 }
 
 }  // namespace lyrovia::music

@@ -2,10 +2,17 @@
 //
 // Created, configured and destroyed on the control side. While a render thread runs, only that thread
 // calls into the synth (through Renderer); the synth is built without FluidSynth's own API lock.
+//
+// Samples are loaded per preset (FluidSynth's dynamic sample loading): a preset is made resident on the
+// control side before any program change that selects it reaches the render thread, so the render
+// thread never reads a sample from disk nor frees one. Channels start on the piano and the standard
+// kit, which stay resident.
 #pragma once
 
-#include "platform/music/segment.h"
+#include "platform/music/bank_select.h"
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +33,10 @@ const PortInfo& defaultPort();
 
 class SynthPort {
 public:
+    // Why the soundfont to load (findSoundfont) cannot be played, in words; empty when it looks fine (its
+    // file is there and is a soundfont). Cheap: reads the file's first bytes.
+    static std::string soundfontProblem();
+
     // Loads the soundfont; on failure error() says why and synth() is null.
     SynthPort(double sampleRate, int channels);
     ~SynthPort();
@@ -36,12 +47,24 @@ public:
     const std::string& error() const { return error_; }
     const std::string& soundfontPath() const { return soundfontPath_; }
 
-    // Makes the instruments that the segment's program changes name resident, so that they sound at
-    // once. Must not run while the render thread uses the synth.
-    void download(const Segment& segment);
+    int soundfontId() const { return soundfontId_; }
+
+    // The preset that plays what a program change asks for: that preset, else the same program of bank
+    // 0 (for a drum kit the standard kit), else the first piano. None when the soundfont has none.
+    std::optional<PresetId> resolve(PresetId wanted) const;
+    // A channel's preset before any program change: the standard kit on drum channels, else the piano.
+    static PresetId channelDefault(int channel);
+
+    // Loads a preset's samples and keeps them until unpin. Control side, never while the render thread
+    // may change a program (see Renderer::PresetHold). False when the preset could not be loaded.
+    bool pin(PresetId preset);
+    // Lets a pinned preset's samples go once no channel selects it. The channel defaults stay.
+    void unpin(PresetId preset);
+    bool resident(PresetId preset) const { return pinned_.count(preset) != 0; }
+    const std::set<PresetId>& residentPresets() const { return pinned_; }
 
 private:
-    void pin(int bank, int program);
+    std::set<PresetId> pinned_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int soundfontId_ = -1;
