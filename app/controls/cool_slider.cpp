@@ -31,38 +31,7 @@ bool isNavigationKey(int key) {
 
 }  // namespace
 
-TCoolSliderH::TCoolSliderH(QWidget* parent) : QWidget(parent) {
-    resize(150, 18);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TCoolSliderH::setMin(int value) {
-    const bool first = !minAssigned_;
-    minAssigned_ = true;
-    min_ = value;
-    // The first assignment comes while the owner sets the slider up: limits and position may still be
-    // in any order, so nothing is adjusted yet.
-    if (first) return;
-    if (max_ < min_) max_ = min_;
-    setPositionQuietly(position_);
-}
-
-void TCoolSliderH::setMax(int value) {
-    max_ = value;
-    if (min_ > max_) min_ = max_;
-    setPositionQuietly(position_);
-}
-
-bool TCoolSliderH::setPositionQuietly(int value) {
-    value = std::clamp(value, min_, std::max(min_, max_));
-    if (value == position_) return false;
-    position_ = value;
-    if (isVisible()) repaint();
-    return true;
-}
-
-void TCoolSliderH::setPosition(int value) { setPositionQuietly(value); }
+TCoolSliderH::TCoolSliderH(QWidget* parent) : CoolSliderBase(parent) { resize(150, 18); }
 
 void TCoolSliderH::setSelStart(int value) {
     selStart_ = value;

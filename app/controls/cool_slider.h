@@ -2,17 +2,14 @@
 // IsButtonDown to leave alone a slider the user is holding. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "app/controls/cool_slider_base.h"
+
+#include <algorithm>
 
 namespace lyrovia::gui {
 
-class TCoolSliderH : public QWidget {
+class TCoolSliderH : public CoolSliderBase {
     Q_OBJECT
-    Q_PROPERTY(int Min READ min WRITE setMin)
-    Q_PROPERTY(int Max READ max WRITE setMax)
-    Q_PROPERTY(int Position READ position WRITE setPosition)
-    Q_PROPERTY(int LineSize READ lineSize WRITE setLineSize)
-    Q_PROPERTY(int PageSize READ pageSize WRITE setPageSize)
     Q_PROPERTY(int SelStart READ selStart WRITE setSelStart)
     Q_PROPERTY(int SelEnd READ selEnd WRITE setSelEnd)
     Q_PROPERTY(bool IsButtonDown READ isButtonDown)
@@ -22,16 +19,6 @@ public:
 
     explicit TCoolSliderH(QWidget* parent = nullptr);
 
-    int min() const { return min_; }
-    void setMin(int value);  // keeps Min <= Max and clamps the position, without events
-    int max() const { return max_; }
-    void setMax(int value);
-    int position() const { return position_; }
-    void setPosition(int value);  // clamps and repaints at once, without events
-    int lineSize() const { return lineSize_; }
-    void setLineSize(int value) { lineSize_ = value; }
-    int pageSize() const { return pageSize_; }
-    void setPageSize(int value) { pageSize_ = value; }
     int selStart() const { return selStart_; }
     void setSelStart(int value);
     int selEnd() const { return selEnd_; }
@@ -60,17 +47,10 @@ protected:
 
 private:
     void press(int x);
-    bool setPositionQuietly(int value);
     int travel() const { return std::max(1, width() - kThumbWidth); }
 
-    int min_ = 0;
-    int max_ = 99;
-    int position_ = 50;
-    int lineSize_ = 1;
-    int pageSize_ = 2;
     int selStart_ = 0;
     int selEnd_ = 0;
-    bool minAssigned_ = false;
     bool buttonDown_ = false;
     bool dragging_ = false;
     int grab_ = 0;

@@ -11,38 +11,7 @@
 
 namespace lyrovia::gui {
 
-TCoolSliderV::TCoolSliderV(QWidget* parent) : QWidget(parent) {
-    resize(kThumbWidth, 150);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TCoolSliderV::setMin(int value) {
-    const bool first = !minAssigned_;
-    minAssigned_ = true;
-    min_ = value;
-    // The first assignment comes while the owner sets the slider up: limits and position may still be
-    // in any order, so nothing is adjusted yet.
-    if (first) return;
-    if (max_ < min_) max_ = min_;
-    setPositionQuietly(position_);
-}
-
-void TCoolSliderV::setMax(int value) {
-    max_ = value;
-    if (min_ > max_) min_ = max_;
-    setPositionQuietly(position_);
-}
-
-bool TCoolSliderV::setPositionQuietly(int value) {
-    value = std::clamp(value, min_, std::max(min_, max_));
-    if (value == position_) return false;
-    position_ = value;
-    if (isVisible()) repaint();
-    return true;
-}
-
-void TCoolSliderV::setPosition(int value) { setPositionQuietly(value); }
+TCoolSliderV::TCoolSliderV(QWidget* parent) : CoolSliderBase(parent) { resize(kThumbWidth, 150); }
 
 int TCoolSliderV::thumbStart() const {
     if (max_ <= min_) return 0;

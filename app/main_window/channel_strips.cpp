@@ -114,7 +114,8 @@ QWidget* rowNames(QWidget& panel) {
     return names;
 }
 
-template <class W, class V> void setIfChanged(W* w, V (W::*get)() const, void (W::*set)(V), V value) {
+template <class W, class B, class V>
+void setIfChanged(W* w, V (B::*get)() const, void (B::*set)(V), V value) {
     if ((w->*get)() != value) (w->*set)(value);
 }
 
