@@ -141,7 +141,7 @@ TEST(DmoBufferEffect, HandsOverUpToTheSongsLastFrame) {
         e.effect->finish();
         const auto kept = e.object->kept();
         std::vector<std::int16_t> keptSamples(kept.size() / 2);
-        std::memcpy(keptSamples.data(), kept.data(), kept.size());
+        if (!kept.empty()) std::memcpy(keptSamples.data(), kept.data(), kept.size());
         EXPECT_EQ(keptSamples, expected);
         EXPECT_FALSE(e.effect->failed());
     }
