@@ -301,3 +301,34 @@ TEST_F(SongSessionTest, TheRecordingSourceBeforeOursIsPutBackAtTheEnd) {
 
 }  // namespace
 }  // namespace lyrovia::gui
+
+namespace lyrovia::gui {
+namespace {
+
+TEST_F(SongSessionTest, TheWordsAreShownInUtf8ReadInTheChosenEncoding) {
+    // "Мир" (peace) in Windows-1251, split inside no character but not UTF-8.
+    const std::string cp1251 = "\xCC\xE8\xF0";
+    const Bytes song =
+        smf({track({tempo(0, 600000), endOfTrack()}),
+             track({lyric(0, cp1251.substr(0, 2)), lyric(96, cp1251.substr(2)), endOfTrack()})},
+            96);
+    struct Case {
+        const char* setting;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"WINDOWS-1251", {"\xD0\x9C\xD0\xB8", "\xD1\x80"}},  // Ми, р
+        {"KOI8-R", {"\xD0\xBB\xD0\xA5", "\xD0\x9F"}},        // the same bytes read as KOI8-R
+    };
+    for (const Case& c : cases) {
+        st().LyricEncoding = c.setting;
+        session_.open(folder_.write(std::string(c.setting) + ".mid", song));
+        ASSERT_NE(view_.lyrics, nullptr) << c.setting;
+        std::vector<std::string> shown;
+        for (const song::TlyricList* n = view_.lyrics; n; n = n->next)
+            shown.push_back(n->text);
+        EXPECT_EQ(shown, c.shown) << c.setting;
+    }
+}
+
+}  // namespace
+}  // namespace lyrovia::gui
