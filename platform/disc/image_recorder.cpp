@@ -91,9 +91,14 @@ public:
                 cueSheet(fs::fileNameOf(info_.path) + ".bin", image.tracks(), properties_.audioGapBlocks);
             result = writeText(cue.path, sheet) ? DiscResult::Ok : DiscResult::Failed;
         }
-        if (result == DiscResult::Ok && !(fs::moveIntoPlace(bin.path, info_.path + ".bin") &&
-                                          fs::moveIntoPlace(cue.path, info_.path + ".cue")))
+        // The sheet goes in last: without it the image is not there, so a sheet that cannot be put in
+        // place takes the data out again.
+        if (result == DiscResult::Ok && !fs::moveIntoPlace(bin.path, info_.path + ".bin"))
             result = DiscResult::Failed;
+        if (result == DiscResult::Ok && !fs::moveIntoPlace(cue.path, info_.path + ".cue")) {
+            fs::removeFile(info_.path + ".bin");
+            result = DiscResult::Failed;
+        }
         events.burnComplete(result);
         return result;
     }
