@@ -62,6 +62,7 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     if (listenForHandOffs)
         handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
     promptBinding_.setOwner(handle_);
+    waveBinding_.setOwner(handle_);
     FileCommandScope starting(*this);
     buildUi(ui_, *this);
     connectUi();

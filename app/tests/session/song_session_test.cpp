@@ -1,7 +1,7 @@
 // The song session driven alone: no window, no display, no engine library. Songs are small MIDI files
 // written by the tests; the engine, the boxes and the view are the fakes of fake_session_ports.h.
 #include "app/session/song_session.h"
-#include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "platform/fs/fs.h"
 #include "song/tempo_map.h"
 #include "song/tests/lyrics_fixtures.h"
@@ -26,16 +26,8 @@ Bytes hundredBeatSong() {
                96);
 }
 
-class SongSessionTest : public ::testing::Test {
+class SongSessionTest : public testing::SessionFixture {
 protected:
-    lyrovia::testing::TempFolder folder_;
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{folder_.path()};
-    testing::FakeView view_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
-    const MainWindowState& st() const { return session_.state(); }
-
     std::string loadSong(const std::string& name = "song.mid") {
         const std::string path = folder_.write(name, hundredBeatSong());
         session_.load(path);
