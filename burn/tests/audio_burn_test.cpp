@@ -146,11 +146,18 @@ TEST(AudioBurn, StopDuringMp3DecodingEndsInStateSix) {
     EXPECT_EQ(f.leftovers(), std::vector<std::string>{});
 }
 
-TEST(AudioBurn, StopWhileTracksAreAddedOrWrittenEndsInStateSix) {
-    for (const int stopIn : {BURN_STATE_ADDING, BURN_STATE_WRITING}) {
+TEST(AudioBurn, StopWhileTracksAreConvertedAddedOrWrittenEndsInStateSix) {
+    for (const int stopIn : {BURN_STATE_CONVERTING, BURN_STATE_ADDING, BURN_STATE_WRITING}) {
         SCOPED_TRACE(stopIn);
         BurnFolder f;
-        const std::string wave = writeTone(f, "long.wav", {44100, 2, 16, 200.0});
+        // A wave that needs converting for the first stage, one in CD format for the others; what it holds
+        // does not matter here.
+        const auto format = stopIn == BURN_STATE_CONVERTING ? lyrovia::makePcmFormat(22050, 1, 16)
+                                                            : lyrovia::makePcmFormat(44100, 2, 16);
+        Bytes bytes(std::size_t(format.avgBytesPerSec) * 200, 0x21);
+        const auto header = lyrovia::pcmWaveFileHeader(format, std::uint32_t(bytes.size()));
+        bytes.insert(bytes.begin(), header.begin(), header.end());
+        const std::string wave = f.folder().write("long.wav", bytes);
         int result = 1;
         std::thread worker([&] { result = burn({wave}, 1, false); });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
