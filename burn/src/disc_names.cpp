@@ -1,5 +1,6 @@
 #include "burn/src/disc_names.h"
 
+#include "burn/src/burn_messages.h"
 #include "discora/discora.h"
 
 #include <algorithm>
@@ -95,7 +96,10 @@ DISCORA_API int CheckAndGetModifiedFileName(const char* path, char* out) {
     if (!path || !*path || !out) return 0;
     const std::string name = nameOfPath(path);
     std::string discName = discNameFor(name);
-    if (name.size() >= kLongNameLength && !trackName(discName)) return 0;
+    if (name.size() >= kLongNameLength && !trackName(discName)) {
+        showError(kInsufficientMemoryText);
+        return 0;
+    }
     discName.resize(std::min(discName.size(), std::size_t(DISCORA_NAME_SIZE - 1)));
     std::memcpy(out, discName.c_str(), discName.size() + 1);
     return 1;
