@@ -3,8 +3,8 @@
 # csvmidi and a voice recorded at 22,050 Hz mono, joined as the program saves them) to a wave that holds the
 # song with the voice converted and mixed in step; both to MP3 through each encoder, decoding back (mpg123
 # as the independent check) to the wave's length within one frame; clear failures with a non-zero status
-# and no file left (bad arguments, a bit rate the encoder does not offer, a read-only folder, a read-only
-# target kept as it was); a stop signal midway leaving no file and no temporary file.
+# and no file left (bad arguments, a bit rate the encoder does not offer, a read-only folder, a disk full
+# midway); a stop signal midway leaving no file and no temporary file.
 # Usage: export_tool_test.sh PROGRAM_DIR SOURCE_DIR
 set -u
 bin=$1/lyrovia-export
@@ -106,8 +106,7 @@ echo "$out" | grep -q "does not offer 24 kbit/s.*offers 32" || fail "unclear mes
 [ ! -e "$scratch/low.mp3" ] || fail "an MP3 was made at a rate not offered"
 no_temporaries "a rate not offered"
 
-# A read-only folder, and a read-only target that stays as it was (the tests may run as root, who writes
-# anyway: then only the folder is checked when it refuses).
+# A read-only folder: said, and nothing left in it (skipped when the tests run as root, who writes anyway).
 mkdir "$scratch/locked"
 chmod a-w "$scratch/locked"
 if ! touch "$scratch/locked/probe" 2>/dev/null; then
@@ -118,6 +117,15 @@ if ! touch "$scratch/locked/probe" 2>/dev/null; then
 else
     rm -f "$scratch/locked/probe"
 fi
+
+# The disk full midway (a file size limit: writes beyond it fail): said, and no file left.
+for target in full.wav full.mp3; do
+    out=$( (trap '' XFSZ; ulimit -f 400; "$bin" --soundfont "$soundfont" "$scratch/take.pfc" "$scratch/$target") 2>&1)
+    [ $? -eq 1 ] || fail "$target: a full disk should give status 1"
+    echo "$out" | grep -q "disk full" || fail "$target: the full disk is not named: $out"
+    [ -z "$(ls -A "$scratch" | grep full)" ] || fail "$target: a full disk left $(ls -A "$scratch" | grep full)"
+    no_temporaries "a full disk ($target)"
+done
 
 # Stopped midway: a long song, SIGTERM during the render; the target never appears and nothing is left.
 make_song "$scratch/long.mid" 1200

@@ -167,7 +167,9 @@ public:
                 }
                 // A capture announces itself with an end before the song starts: that one is not the song's.
                 if (m.id == WM_ZEL_ENDED && started) ended = true;
-                if (m.id == WM_ZEL_ABORTED && started) return fail("the song could not be rendered whole");
+                if (m.id == WM_ZEL_ABORTED && started)
+                    return fail("the song could not be rendered whole: its wave could not be written (is the "
+                                "disk full?)");
             }
             if (!started && std::chrono::steady_clock::now() - begun > kStartLimit)
                 return fail("the song did not start");
