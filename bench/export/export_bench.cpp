@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     };
 
     Side ours{[&] {
-                  return runChild({exporter, "--soundfont", soundfont, file("take.pfc"), file("ours.mp3"),
-                                   "--bitrate", "128"});
+                  return runChild({exporter, "--quiet", "--soundfont", soundfont, file("take.pfc"),
+                                   file("ours.mp3"), "--bitrate", "128"});
               },
               {}};
     Side pipeline{[&] {
@@ -151,11 +151,11 @@ int main(int argc, char** argv) {
                            {"lame", "--quiet", "-b", "128", "--cbr", file("mix.wav"), file("theirs.mp3")}});
                   },
                   {}};
-    Side oursRender{
-        [&] {
-            return runChild({exporter, "--soundfont", soundfont, file("song.mid"), file("ours.wav")});
-        },
-        {}};
+    Side oursRender{[&] {
+                        return runChild({exporter, "--quiet", "--soundfont", soundfont, file("song.mid"),
+                                         file("ours.wav")});
+                    },
+                    {}};
     Side theirRender{[&] { return runChild(render(file("theirs.wav"))); }, {}};
 
     std::printf("soundfont %s, dense song of %.0f s, %d runs a side, medians of wall time\n",

@@ -44,10 +44,10 @@ int usage(FILE* to, int status) {
     std::fprintf(
         to,
         "usage: lyrovia-export SONG_OR_PERFORMANCE OUT.wav|OUT.mp3 [--bitrate K] [--encoder lame|system]\n"
-        "                      [--soundfont FILE]\n"
+        "                      [--soundfont FILE] [--quiet]\n"
         "Renders the song (.mid, .kar, .rmi) or the performance (.pfc: the song mixed with its recorded\n"
         "voice) into one wave file, or an MP3 file at K kbit/s (default 128) through the LAME encoder\n"
-        "(default) or the system's encoder.\n");
+        "(default) or the system's encoder. --quiet shows no progress, only errors.\n");
     return status;
 }
 
@@ -56,8 +56,9 @@ void complain(const std::string& text) { std::fprintf(stderr, "lyrovia-export: %
 // One line per stage: updated in place on a terminal, a line per step otherwise.
 class Progress {
 public:
+    bool quiet = false;
     void show(const char* stage, int percent) {
-        if (std::strcmp(stage, stage_) == 0 && percent == percent_) return;
+        if (quiet || (std::strcmp(stage, stage_) == 0 && percent == percent_)) return;
         stage_ = stage;
         percent_ = percent;
         std::fprintf(stderr, "\r%-34s %3d %%", stage, percent);
@@ -99,6 +100,7 @@ struct Options {
     int kbps = 128;
     bool lame = true;
     bool mp3 = false;
+    bool quiet = false;
 };
 
 bool parseKbps(const char* text, int& out) {
@@ -281,6 +283,7 @@ int run(const Options& options) {
     });
 
     Progress progress;
+    progress.quiet = options.quiet;
     const std::string voice = scratch.file("voice.wav");
     const bool hasVoice = extractVoice(options.input, voice);
     const std::string convertedVoice = scratch.file("voice-converted.wav");
@@ -337,7 +340,7 @@ int run(const Options& options) {
         return process::exitStatusFor(signal);
     }
     if (!ok) return 1;
-    std::fprintf(stderr, "%s is saved successfully.\n", options.output.c_str());
+    if (!options.quiet) std::fprintf(stderr, "%s is saved successfully.\n", options.output.c_str());
     return 0;
 }
 
@@ -358,6 +361,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--encoder" && i + 1 < argc &&
                    (!std::strcmp(argv[i + 1], "lame") || !std::strcmp(argv[i + 1], "system"))) {
             options.lame = !std::strcmp(argv[++i], "lame");
+        } else if (arg == "--quiet") {
+            options.quiet = true;
         } else if (arg == "--soundfont" && i + 1 < argc) {
             music::setSoundfontSetting(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
