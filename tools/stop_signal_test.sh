@@ -32,7 +32,7 @@ whole_wave() {
 }
 
 what="lyrovia-play --capture"
-"$program_dir/lyrovia-play" --backend virtual --no-notes --capture "$scratch/song.wav" "$song" >"$scratch/log" 2>&1 &
+"$program_dir/lyrovia-play" --backend virtual --no-notes --realtime --capture "$scratch/song.wav" "$song" >"$scratch/log" 2>&1 &
 pid=$!
 wait_for 'grep -q WM_ZEL_STARTED "$scratch/log"' 100 || { echo "$what: did not start"; cat "$scratch/log"; exit 1; }
 sleep 2

@@ -196,7 +196,7 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.SaveAs1 = item(ui.File1, "Save &As ..", QKeySequence("Ctrl+Alt+S"));
     ui.File1->addSeparator();
     ui.ExportMenu = ui.File1->addMenu("&Export To");
-    ui.SaveAsWaveMenu = absent(ui.ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
+    ui.SaveAsWaveMenu = item(ui.ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
     ui.SaveAsMp3Menu = absent(ui.ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
     ui.BurnCDFileMenu = absent(ui.File1, "&Burn CD ..", QKeySequence(Qt::Key_F5));
     ui.File1->addSeparator();

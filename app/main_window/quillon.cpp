@@ -149,6 +149,7 @@ void TQuillon::connectMenus() {
         on(ui_.InternetItems[i],
            [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
+    on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
 }
 
 void TQuillon::FormCreate() {

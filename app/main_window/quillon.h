@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/export/export_host.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/recent_files.h"
@@ -31,7 +32,7 @@ namespace lyrovia::gui {
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow, private SessionView {
+class TQuillon : public QMainWindow, private SessionView, private ExportHost {
     Q_OBJECT
 
 public:
@@ -43,7 +44,7 @@ public:
                       bool listenForHandOffs = false);
     ~TQuillon() override;
 
-    messages::Handle handle() const { return handle_; }
+    messages::Handle handle() const override { return handle_; }
     const MainWindowState& state() const { return session_.state(); }
     // True when creation could not set up the engine (the window still works, without playback).
     bool engineFailed() const { return state().EngineHandle == nullptr; }
@@ -73,6 +74,8 @@ public:
     void Font1Click();
     void PaintButtonClick();
     void AboutQuillon1Click();
+    // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
+    void SaveAsWaveMenuClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -81,7 +84,7 @@ public:
     // The recent-file list with path (when not empty) put first; its items are on as the session's state
     // says.
     void RefreshRecentFiles(const std::string& path);
-    void StopEngine();
+    void StopEngine() override;
     // The program is told to stop from outside (a signal): Quit without its questions, a changed song
     // kept as a recovery copy that the next start reports (quillon_ending.cpp).
     void EndOnSignal();
@@ -175,6 +178,15 @@ private:
     void hideBusy() override;
     void runPlayerTimer(bool on) override;
     void runMessageTimer(bool on) override;
+
+    // What the export window asks of this window (ExportHost, quillon_export.cpp).
+    bool StartRender(const std::string& songFile, const std::string& waveFile) override;
+    bool EnginePlaying() const override { return st().Playing; }
+    bool RenderingToWave() const override { return st().RenderingToWave; }
+    void SetRenderingToWave(bool on) override;
+    bool SaveAsWaveEnabled() const override { return ui_.SaveAsWaveMenu->isEnabled(); }
+    ZEL_HANDLE EngineHandle() const override { return st().EngineHandle; }
+    std::string& ExportedWave() override { return st().ExportedWavePath; }
 
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }

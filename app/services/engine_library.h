@@ -34,12 +34,12 @@ struct EngineExports {
     decltype(&::zelGetDirectMusicDevice) zelGetDirectMusicDevice = nullptr;
     decltype(&::zelIsPlaying) zelIsPlaying = nullptr;
     decltype(&::zelGetProgress) zelGetProgress = nullptr;
-    // The mixing exports are used by the export windows; the player only needs them to be present.
-    void* zelMixWaves = nullptr;
-    void* zelGetMixingProgress = nullptr;
-    void* zelCloseDownMixing = nullptr;
-    void* zelGetWaveFormat = nullptr;
-    void* GetWaveDataSize = nullptr;
+    // The mixing exports are used by the export windows.
+    decltype(&::zelMixWaves) zelMixWaves = nullptr;
+    decltype(&::zelGetMixingProgress) zelGetMixingProgress = nullptr;
+    decltype(&::zelCloseDownMixing) zelCloseDownMixing = nullptr;
+    decltype(&::zelGetWaveFormat) zelGetWaveFormat = nullptr;
+    decltype(&::GetWaveDataSize) GetWaveDataSize = nullptr;
     decltype(&::zelChangeWndForMessages) zelChangeWndForMessages = nullptr;
     decltype(&::zelSendNoteMessage) zelSendNoteMessage = nullptr;
     decltype(&::zelSetPlaybackDevice) zelSetPlaybackDevice = nullptr;

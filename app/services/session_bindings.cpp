@@ -16,6 +16,11 @@ ZEL_RESULT EngineLibraryBinding::play(ZEL_HANDLE h, const std::string& song, std
                                       double tempo) {
     return engine().zelPlay(h, song.c_str(), key, volumes, instruments, tempo, 0, nullptr);
 }
+ZEL_RESULT EngineLibraryBinding::render(ZEL_HANDLE h, const std::string& song, std::int16_t key,
+                                        const std::int16_t* volumes, const std::uint16_t* instruments,
+                                        double tempo, const std::string& wave) {
+    return engine().zelPlay(h, song.c_str(), key, volumes, instruments, tempo, -1, wave.c_str());
+}
 ZEL_RESULT EngineLibraryBinding::pause(ZEL_HANDLE h) { return engine().zelPause(h); }
 ZEL_RESULT EngineLibraryBinding::resetPaused(ZEL_HANDLE h) { return engine().zelResetPaused(h); }
 ZEL_RESULT EngineLibraryBinding::stop(ZEL_HANDLE h) { return engine().zelStop(h); }

@@ -11,6 +11,8 @@ class EngineLibraryBinding : public SessionEngine {
 public:
     ZEL_RESULT play(ZEL_HANDLE h, const std::string& song, std::int16_t key, const std::int16_t* volumes,
                     const std::uint16_t* instruments, double tempo) override;
+    ZEL_RESULT render(ZEL_HANDLE h, const std::string& song, std::int16_t key, const std::int16_t* volumes,
+                      const std::uint16_t* instruments, double tempo, const std::string& wave) override;
     ZEL_RESULT pause(ZEL_HANDLE h) override;
     ZEL_RESULT resetPaused(ZEL_HANDLE h) override;
     ZEL_RESULT stop(ZEL_HANDLE h) override;

@@ -77,6 +77,8 @@ struct MainWindowState {
     std::int32_t SavedInputSource = -1;  // the recording source before ours, put back at exit
     std::string RecordingTempPath, RecordedVoicePath;
     std::string SongPath, WorkingMidiPath, SplitCopyPath, LastOpenedPath;
+    // The song's last exported wave and MP3 (the export windows set them, the burn command hands them on).
+    std::string ExportedWavePath, ExportedMp3Path;
     std::int32_t Tempo = 120, FileTempo = 120, KeyShift = 0, MasterVolume = 100;
     std::int32_t LastLyricTick = 0;
     // The lyrics panel's layout, and the one in force before a full screen (the singer's or the window

@@ -20,6 +20,10 @@ public:
     virtual ~SessionEngine() = default;
     virtual ZEL_RESULT play(ZEL_HANDLE h, const std::string& song, std::int16_t key,
                             const std::int16_t* volumes, const std::uint16_t* instruments, double tempo) = 0;
+    // Plays the song silently into a wave file (the capture of the export), as play() would sound it.
+    virtual ZEL_RESULT render(ZEL_HANDLE h, const std::string& song, std::int16_t key,
+                              const std::int16_t* volumes, const std::uint16_t* instruments, double tempo,
+                              const std::string& wave) = 0;
     virtual ZEL_RESULT pause(ZEL_HANDLE h) = 0;
     virtual ZEL_RESULT resetPaused(ZEL_HANDLE h) = 0;
     virtual ZEL_RESULT stop(ZEL_HANDLE h) = 0;

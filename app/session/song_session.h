@@ -45,6 +45,9 @@ public:
     void pause();
     void stop();
     void stopEngine();
+    // Starts the engine capturing songFile into waveFile with the singer's key, volumes, instruments and
+    // tempo (the export's render); says so and gives false when the engine refuses.
+    bool startRender(const std::string& songFile, const std::string& waveFile);
     void skip(bool forward);
     // Moves the song to percent of its length (the progress slider).
     void seek(int percent);

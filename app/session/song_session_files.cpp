@@ -166,6 +166,8 @@ bool SongSession::close() {
     st_.WorkingCopyPresent = false;
     st_.WorkingMidiPath.clear();
     st_.SongPath.clear();
+    st_.ExportedWavePath.clear();
+    st_.ExportedMp3Path.clear();
     st_.FirstPlayDone = false;
     if (st_.LyricList) st_.WordsClosed = true;
     freeLyrics();

@@ -47,6 +47,16 @@ void SongSession::play() {
     view_.refreshRecentFiles("");
 }
 
+bool SongSession::startRender(const std::string& songFile, const std::string& waveFile) {
+    const double factor = st_.FileTempo > 0 ? static_cast<double>(st_.Tempo) / st_.FileTempo : 1.0;
+    const ZEL_RESULT r =
+        engine_.render(st_.EngineHandle, songFile, static_cast<std::int16_t>(st_.KeyShift),
+                       st_.EngineVolumes.data(), st_.ShownInstrument.data(), factor, waveFile);
+    if (r == ZEL_OK) return true;
+    prompts_.ask("Could not initialize Conversion", messages::MB_ICONERROR);
+    return false;
+}
+
 void SongSession::pause() {
     if (!st_.SongLoaded || !st_.Playing) return;
     engine_.pause(st_.EngineHandle);

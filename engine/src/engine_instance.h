@@ -39,6 +39,7 @@ struct ZelEngine {
     std::atomic<bool> captureActive{false};
     std::unique_ptr<CaptureLink> captureLink;  // while a capture runs
     bool captureFailed = false;                // the last capture lost audio; its file was removed
+    bool capturePerformance = false;           // the performance was built on the capture output
 
     ZelEngine();
     ~ZelEngine();

@@ -3,6 +3,7 @@
 #include "engine/src/instrument_segment.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/trace.h"
+#include "platform/music/offline_output.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -22,9 +23,14 @@ constexpr const char* kNoSoundText = "Please check that you have a sound card an
 enum class AudioInit { Ok, NoDriver, Failed };
 
 // Opens the synth on the selected output device (the default one when the description matches none).
+// A capture is heard by nobody: it renders on the capture output, as fast as the machine allows.
 AudioInit initPerformance(ZelEngine& engine) {
     music::Performance* perf = engine.manager->performance.get();
-    switch (perf->initAudio(ZEL_MAX_TRACKS, library().selectedDevice)) {
+    engine.capturePerformance = engine.captureActive;
+    music::OutputProvider& output =
+        engine.capturePerformance ? music::captureOutputProvider() : music::outputProvider();
+    // The capture output starts once the song is set up: it would otherwise race ahead of the controls.
+    switch (perf->initAudio(ZEL_MAX_TRACKS, library().selectedDevice, output, !engine.capturePerformance)) {
     case music::InitResult::Ok:
         library().musicInterface = true;
         return AudioInit::Ok;
@@ -93,19 +99,22 @@ ZEL_RESULT initDM(ZelEngine& engine) {
     engine.paused = false;
     engine.firstStartPending = true;
     engine.lengthKnown = false;
+    // The tempo factor before the start: set after it, it would reach only what had not been queued yet,
+    // so the song's first moments would run at its own tempo when the sequencer had already queued them.
+    zelSetTempo(&engine, engine.tempo);
     if (!engine.songSegment->play()) return ZEL_FAILED;
 
     for (int pch = 0; pch < ZEL_MAX_TRACKS; ++pch) {
         const std::uint16_t entry = engine.instruments[pch].load();
         if ((entry & 0xFF) != 0xFF) zelSetInstrument(&engine, pch, static_cast<std::uint8_t>(entry & 0xFF));
     }
-    zelSetTempo(&engine, engine.tempo);
     std::int16_t table[ZEL_MAX_TRACKS];
     for (int i = 0; i < ZEL_MAX_TRACKS; ++i)
         table[i] = engine.volumes[i].load();
     zelSetVolume(&engine, table);
     zelSetGlobalVolume(&engine, engine.masterVolume);
     zelSetTransposition(&engine, engine.transposition);
+    if (engine.capturePerformance) perf.startOutput();
 
     engine.post(WM_ZEL_PLAYING);
     engine.post(WM_ZEL_STARTED);

@@ -44,7 +44,9 @@ ZEL_RESULT zelPlay(ZEL_HANDLE handle, const char* song, int32_t transposition, c
         cleanUp(e);
         e.captureActive = capture != 0;
         load = true;
-    } else if (!e.songSegment) {
+    } else if (!e.songSegment || (!capture && e.capturePerformance)) {
+        // A song captured before plays again on the device, not on the silent capture output.
+        if (e.songSegment) cleanUp(e);
         load = true;
     } else {
         if (e.songSegment->isPlaying()) return ZEL_ALREADY_PLAYING;

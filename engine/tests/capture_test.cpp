@@ -8,8 +8,10 @@
 #include "platform/tests/support/scripted_presenter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 using lyrovia::wavetap::testing::le16;
 using lyrovia::wavetap::testing::readWave;
@@ -263,4 +265,38 @@ TEST_F(EngineTest, WaveFormatNeedsALoadedSong) {
     EXPECT_EQ(format.bitsPerSample, 16);
     EXPECT_EQ(format.blockAlign, 4);
     EXPECT_EQ(format.avgBytesPerSec, 176400u);
+}
+
+// A capture renders on the offline output by itself, without the device's clock; the same song played
+// afterwards sounds on the device again, not on the silent output of the capture.
+TEST_F(CaptureTest, ACaptureRendersOfflineAndTheSongThenPlaysOnTheDevice) {
+    RegisteredWavetap wavetap;
+    ASSERT_TRUE(wavetap.ok());
+    lyrovia::music::setCaptureOutputProvider(nullptr);
+    init();
+    const std::string songPath = plainSong("a.mid", 8);  // four seconds
+    const std::string wave = (dir / "a.wav").string();
+    const int streams = out.openStreams();
+    ASSERT_EQ(zelPlay(engine, songPath.c_str(), 0, nullptr, nullptr, 1.0, 1, wave.c_str()), ZEL_OK);
+    bool ended = false, started = false;
+    // The stepped device is never advanced: only the offline output can bring the song to its end.
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        zelProcessMessage(engine);
+        for (const auto& m : drainAll()) {
+            started = started || m.id == WM_ZEL_STARTED;
+            ended = ended || (started && m.id == WM_ZEL_ENDED);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ended) << "the capture did not end without the device";
+    EXPECT_EQ(out.openStreams(), streams - 1) << "the capture held a device stream";
+    EXPECT_EQ(readWave(wave).find("data").data.size(), 4u * 44100 * 4);
+
+    ASSERT_EQ(play(songPath), ZEL_OK);
+    EXPECT_EQ(out.openStreams(), streams);
+    drain();
+    advance(1000);
+    int32_t minutes = 0, seconds = 0, position = 0;
+    ASSERT_EQ(zelGetTime(engine, &minutes, &seconds, &position), ZEL_OK);
+    EXPECT_GT(position, 0) << "the device's clock does not move the song";
 }

@@ -5,6 +5,7 @@
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "engine/src/engine_instance.h"
 #include "platform/messages/messages.h"
+#include "platform/music/offline_output.h"
 #include "platform/music/soundfont.h"
 #include "platform/music/stepped_output.h"
 #include "platform/music/tests/midi_bytes.h"
@@ -20,6 +21,8 @@ protected:
     void SetUp() override {
         lyrovia::music::setSoundfontSetting("/usr/share/sounds/sf2/TimGM6mb.sf2");
         lyrovia::music::setOutputProvider(&out);
+        // Captures too are stepped here, as on a device; the offline capture output has tests of its own.
+        lyrovia::music::setCaptureOutputProvider(&out);
         dir = std::filesystem::temp_directory_path() /
               ("zel-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -29,6 +32,7 @@ protected:
     void TearDown() override {
         if (engine) zelCloseDown(engine);
         lyrovia::music::setOutputProvider(nullptr);
+        lyrovia::music::setCaptureOutputProvider(nullptr);
         std::filesystem::remove_all(dir);
     }
 

@@ -18,8 +18,9 @@
 namespace lyrovia::music {
 
 using RenderFunction = std::function<void(std::uint8_t* out, std::size_t bytes)>;
-// Queues everything due before the given frame. Never called on the render thread.
-using PumpFunction = std::function<void(std::uint64_t untilFrame)>;
+// Queues everything due before the given frame; false when nothing waits to be queued later. Never
+// called on the render thread.
+using PumpFunction = std::function<bool(std::uint64_t untilFrame)>;
 
 class OutputStream {
 public:

@@ -30,7 +30,8 @@ Performance::Performance() : timeline_(std::make_unique<Timeline>()) {}
 
 Performance::~Performance() { closeDown(); }
 
-InitResult Performance::initAudio(int pchannels, const std::string& deviceDescription) {
+InitResult Performance::initAudio(int pchannels, const std::string& deviceDescription,
+                                  OutputProvider& provider, bool startOutput) {
     closeDown();
     std::lock_guard lock(mutex_);
     pchannels_ = std::clamp(pchannels, 1, kMaxPChannels);
@@ -38,12 +39,11 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     sampleRate_ = format.sampleRate;
     if (initError_ = SynthPort::soundfontProblem(); !initError_.empty()) return InitResult::NoSynth;
     renderer_ = std::make_unique<Renderer>(format);
-    OutputProvider& provider = outputProvider();
     const int device = deviceDescription.empty() ? -1 : findDevice(provider.devices(), deviceDescription);
     Renderer* renderer = renderer_.get();
     stream_ = provider.open(
         device, format, [renderer](std::uint8_t* out, std::size_t bytes) { renderer->render(out, bytes); },
-        [this](std::uint64_t untilFrame) { pump(untilFrame); });
+        [this](std::uint64_t untilFrame) { return pump(untilFrame); });
     if (!stream_) {
         initError_ = "No audio output device could be opened";
         renderer_.reset();
@@ -62,8 +62,10 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     }
     programsQueued_.assign(static_cast<std::size_t>(pchannels_), 0);
     leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
-    stream_->start();
-    streamStarted_ = true;
+    if (startOutput) {
+        stream_->start();
+        streamStarted_ = true;
+    }
     if (!stream_->stepped()) {
         quit_ = false;
         sequencer_ = std::thread([this] { sequencerLoop(); });
@@ -77,12 +79,11 @@ void Performance::closeDown() {
         renderer_->poke();
         sequencer_.join();
     }
+    // Before the locks: a stepped stream with a thread of its own may be waiting for them in pump().
+    if (stream_) stream_->stop();
     std::lock_guard pumpLock(pumpMutex_);
     std::lock_guard lock(mutex_);
-    if (stream_) {
-        stream_->stop();
-        stream_.reset();
-    }
+    stream_.reset();
     streamStarted_ = false;
     audioPath_.reset();
     if (renderer_) renderer_->collectRetired(true);
@@ -96,6 +97,13 @@ void Performance::closeDown() {
     downloads_.clear();
     collectPending_ = false;
     wanted_.clear();
+}
+
+void Performance::startOutput() {
+    std::lock_guard lock(mutex_);
+    if (!stream_ || streamStarted_) return;
+    stream_->start();
+    streamStarted_ = true;
 }
 
 bool Performance::outputLost() {

@@ -64,8 +64,12 @@ public:
     Performance& operator=(const Performance&) = delete;
 
     // Opens the synth and the output device whose description matches (the default device when none
-    // matches or the description is empty). NoDriver: no output device could be opened.
-    InitResult initAudio(int pchannels, const std::string& deviceDescription);
+    // matches or the description is empty) of `provider`. NoDriver: no output device could be opened.
+    // startOutput false: the output stays silent and its clock stands until startOutput(), so a song
+    // played and set up before then starts from its first frame with everything in place.
+    InitResult initAudio(int pchannels, const std::string& deviceDescription,
+                         OutputProvider& provider = outputProvider(), bool startOutput = true);
+    void startOutput();
     bool initialized() const { return renderer_ != nullptr; }
     // True once the output device has gone away (unplugged, its sound server ended): the performance
     // goes on in silence until it is closed down.

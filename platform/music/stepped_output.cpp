@@ -21,7 +21,7 @@ public:
 
     void step(std::size_t frames, std::vector<std::uint8_t>& scratch) {
         if (!started_) return;
-        pump_(frame_ + frames);
+        (void)pump_(frame_ + frames);
         scratch.resize(frames * format_.bytesPerFrame());
         render_(scratch.data(), scratch.size());
         frame_ += frames;

@@ -7,6 +7,7 @@
 #include "platform/codec/wave_to_mp3.h"
 #include "platform/process/stop_signals.h"
 #include "riredar3/riredar3.h"
+#include "tools/mp3/mp3_encoding.h"
 #include "vuzu3vav/vuzu3vav.h"
 
 #include <unistd.h>
@@ -41,33 +42,6 @@ void showPercent(int percent) {
     std::fflush(stderr);
 }
 
-// Runs work on a thread of its own while this one shows its percentage and turns a stop signal into
-// stop(). Returns work's result.
-int runWithProgress(const std::function<int()>& work, const std::function<int()>& percent,
-                    const std::function<void()>& stop) {
-    int result = -1;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        result = work();
-        done.store(true);
-    });
-    int shown = -1;
-    bool stopping = false;
-    while (!done.load()) {
-        if (process::stopSignal() && !stopping) {
-            stop();
-            stopping = true;
-        }
-        const int p = percent();
-        if (p != shown && p < 100) showPercent(shown = p);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    worker.join();
-    if (result == 0) showPercent(100);
-    if (::isatty(2)) std::fputc('\n', stderr);
-    return result;
-}
-
 int fail(int code, const std::string& detail = "") {
     std::fprintf(stderr, "lyrovia-mp3: %s (code %d)%s%s\n", codec::describeMp3Result(code), code,
                  detail.empty() ? "" : ": ", detail.c_str());
@@ -80,20 +54,20 @@ int finishRun(int code) {
 }
 
 int encode(const std::string& in, const std::string& out, int kbps, bool lame) {
-    if (lame) {
-        std::string why;
-        if (!codec::lameStreamEntries(&why)) return fail(codec::kEncoderMissing, why);
-        codec::ConversionControl control;
-        codec::LameStreamEncoder encoder;
-        return finishRun(runWithProgress(
-            [&] { return codec::convertWaveToMp3(in, out, kbps, encoder, control); },
-            [&] { return control.percent.load(); }, [&] { control.stopRequested.store(true); }));
-    }
-    const int found = IsValidMP3CodecFound(in.c_str());
-    if (found != 0) return fail(found);
-    return finishRun(
-        runWithProgress([&] { return ConvertWaveFileToMp3(in.c_str(), out.c_str(), kbps * 1000); },
-                        [] { return GetStatusWavToMP3(); }, [] { StopConversionWavToMP3(); }));
+    std::string detail;
+    const int code = tools::encodeWaveToMp3(in, out, kbps, lame, showPercent, detail);
+    if (::isatty(2)) std::fputc('\n', stderr);
+    if (process::stopSignal() == 0 && code != 0) return fail(code, detail);
+    return finishRun(code);
+}
+
+// Runs work on a thread of its own while this one shows its percentage and turns a stop signal into
+// stop(). Returns work's result.
+int runWithProgress(const std::function<int()>& work, const std::function<int()>& percent,
+                    const std::function<void()>& stop) {
+    const int result = tools::runWithProgress(work, percent, stop, showPercent);
+    if (::isatty(2)) std::fputc('\n', stderr);
+    return result;
 }
 
 int decode(const std::string& in, const std::string& out) {

@@ -1,10 +1,12 @@
 // lyrovia-play: plays a song through the engine, as the main window drives it: zelProcessMessage every
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
 // progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
-// to a wave file through the capture effect instead of being heard.
+// to a wave file through the capture effect instead of being heard: as fast as the machine renders it, or
+// at its own pace on the output device with --realtime.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
+#include "platform/music/offline_output.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
 #include "platform/process/stop_signals.h"
@@ -46,20 +48,22 @@ const char* messageName(std::uint32_t id) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: lyrovia-play [options] song.mid\n"
-                 "  --backend sdl|virtual     audio backend (default: LYROVIA_AUDIO, else sdl)\n"
-                 "  --device NAME             output device by description\n"
-                 "  --soundfont FILE          GM soundfont to play with\n"
-                 "  --tempo FACTOR            tempo factor (1.0 = the song's own)\n"
-                 "  --key SEMITONES           transposition\n"
-                 "  --master HUNDREDTHS_DB    master volume (0 = normal)\n"
-                 "  --volume CH=V             channel volume 0-127 (repeatable)\n"
-                 "  --instrument CH=P         program 0-127 for a channel (repeatable)\n"
-                 "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
-                 "                            tempo F, key N, volume CH=V, instrument CH=P\n"
-                 "  --no-notes                do not print WM_ZEL_NOTE\n"
-                 "  --capture OUT.wav         write the song to a wave file (silently, in real time)\n");
+    std::fprintf(
+        stderr,
+        "usage: lyrovia-play [options] song.mid\n"
+        "  --backend sdl|virtual     audio backend (default: LYROVIA_AUDIO, else sdl)\n"
+        "  --device NAME             output device by description\n"
+        "  --soundfont FILE          GM soundfont to play with\n"
+        "  --tempo FACTOR            tempo factor (1.0 = the song's own)\n"
+        "  --key SEMITONES           transposition\n"
+        "  --master HUNDREDTHS_DB    master volume (0 = normal)\n"
+        "  --volume CH=V             channel volume 0-127 (repeatable)\n"
+        "  --instrument CH=P         program 0-127 for a channel (repeatable)\n"
+        "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
+        "                            tempo F, key N, volume CH=V, instrument CH=P\n"
+        "  --no-notes                do not print WM_ZEL_NOTE\n"
+        "  --capture OUT.wav         write the song to a wave file (silently, as fast as it renders)\n"
+        "  --realtime                capture at the song's own pace on the output device\n");
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
     std::string songPath, device, scriptText, capturePath;
     double tempo = 1.0;
     int key = 0, master = 0;
-    bool printNotes = true;
+    bool printNotes = true, realtime = false;
     std::vector<std::int16_t> volumes(ZEL_MAX_TRACKS, -1);
     std::vector<std::uint16_t> instruments(ZEL_MAX_TRACKS, 0xFFFF);
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "lyrovia-play: --capture needs a file name\n");
                 return 2;
             }
+        } else if (arg == "--realtime") {
+            realtime = true;
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -159,6 +165,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (realtime) lyrovia::music::setCaptureOutputProvider(&lyrovia::music::outputProvider());
     auto queue = lyrovia::messages::MessageQueue::create();
     if (!device.empty()) zelSetPlaybackDevice(nullptr, device.c_str());
     ZEL_HANDLE engine = zelInit(queue->handle());

@@ -148,6 +148,22 @@ TEST_F(SongSessionTest, AFailedPlayEndsStoppedAndSaysWhyOnce) {
     }
 }
 
+// The export's render: the singer's key and tempo, into the wave named; a refusal is said once.
+TEST_F(SongSessionTest, ARenderCapturesWithTheSongControlsOrSaysItCannot) {
+    loadSong();
+    session_.setTempo(150);
+    session_.setKey(-3);
+    EXPECT_TRUE(session_.startRender(st().WorkingMidiPath, "/tmp/out.wav"));
+    EXPECT_EQ(engine_.calls, (std::vector<std::string>{"render"}));
+    EXPECT_EQ(engine_.renderedWave, "/tmp/out.wav");
+    EXPECT_EQ(engine_.playedKey, -3);
+    EXPECT_DOUBLE_EQ(engine_.playedTempo, 1.5);
+    EXPECT_TRUE(prompts_.texts.empty());
+    engine_.playResult = ZEL_FAILED;
+    EXPECT_FALSE(session_.startRender(st().WorkingMidiPath, "/tmp/out.wav"));
+    EXPECT_EQ(prompts_.texts, (std::vector<std::string>{"Could not initialize Conversion"}));
+}
+
 TEST_F(SongSessionTest, ThePollShowsWhereTheSongIsAndEndsIt) {
     loadSong();
     startPlaying();

@@ -24,7 +24,7 @@ public:
     std::int32_t minutes = 0, seconds = 0, musicTime = 0, percent = 0, songLength = 0;
     // What it was asked.
     std::vector<std::string> calls;
-    std::string playedSong;
+    std::string playedSong, renderedWave;
     std::int16_t playedKey = 0;
     double playedTempo = 0, tempo = 0;
     std::int16_t firstVolume = -1, transposition = 0;
@@ -38,6 +38,15 @@ public:
         playedKey = key;
         playedTempo = factor;
         firstVolume = volumes[0];
+        return playResult;
+    }
+    ZEL_RESULT render(ZEL_HANDLE, const std::string& song, std::int16_t key, const std::int16_t*,
+                      const std::uint16_t*, double factor, const std::string& wave) override {
+        calls.push_back("render");
+        playedSong = song;
+        playedKey = key;
+        playedTempo = factor;
+        renderedWave = wave;
         return playResult;
     }
     ZEL_RESULT pause(ZEL_HANDLE) override { return record("pause"); }
