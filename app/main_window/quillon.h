@@ -69,6 +69,13 @@ public:
     void LargeButtonClick();
     void New1Click();
     void Save1Click();
+    // Recording and the performance (quillon_recording.cpp).
+    void RecButtonClick();
+    void MonitorButtonClick();
+    void DelayBarChange();
+    void RecVolSliderChange();
+    void SavePfcButtonClick();
+    void ClearButtonClick();
     void SaveAs1Click();
     void FontButtonClick();
     void Font1Click();
@@ -107,6 +114,9 @@ private:
     void FormDestroy();
     void connectUi();
     void connectMenus();
+    void connectRecording();
+    // The processing mode window, shown before the first take (quillon_recording.cpp).
+    void chooseProcessingMode();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
@@ -157,6 +167,8 @@ private:
     void MuteTrackChange(int strip);
     void SoloTrackChange(int strip);
     void VolTrackChange(int strip);
+    void WaveOutMuteButtonChange();
+    void MidiOutMuteButtonChange();
 
     // What the window shows of the session (SessionView).
     void showLyrics(const song::TlyricList* list) override;

@@ -71,6 +71,7 @@ void SongSession::stop() {
     st_.ChannelActivity.fill(0);
     st_.StripMeters.fill(0);
     st_.PlaylistPlaying = false;
+    finishRecording();
     stopEngine();
     ended();
 }
@@ -150,6 +151,7 @@ void SongSession::poll(bool knobHeld) {
 
 void SongSession::endOfSong() {
     engine_.stop(st_.EngineHandle);
+    finishRecording();
     view_.refreshRecentFiles("");
     st_.Playing = false;
     view_.showTime(0, 0);
@@ -191,6 +193,8 @@ void SongSession::started() {
 void SongSession::ended() {
     if (!st_.SongLoaded) return;
     view_.runPlayerTimer(false);
+    // The song's end is the take's.
+    finishRecording();
     st_.Playing = st_.Paused = st_.Starting = false;
     view_.showProgress(0);
     view_.rewindLyrics();

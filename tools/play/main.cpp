@@ -2,7 +2,8 @@
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
 // progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
 // to a wave file through the capture effect instead of being heard: as fast as the machine renders it, or
-// at its own pace on the output device with --realtime.
+// at its own pace on the output device with --realtime. With --record-performance the voice is recorded
+// from the input device for the song's length and saved behind the song as a performance file.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
@@ -10,6 +11,7 @@
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
 #include "platform/process/stop_signals.h"
+#include "tools/play/performance_take.h"
 #include "tools/play/play_script.h"
 #include "tools/play/wavetap_registration.h"
 
@@ -63,13 +65,20 @@ void usage() {
         "                            tempo F, key N, volume CH=V, instrument CH=P\n"
         "  --no-notes                do not print WM_ZEL_NOTE\n"
         "  --capture OUT.wav         write the song to a wave file (silently, as fast as it renders)\n"
-        "  --realtime                capture at the song's own pace on the output device\n");
+        "  --realtime                capture at the song's own pace on the output device\n"
+        "  --record-performance OUT.pfc\n"
+        "                            record the voice from the input device while the song plays\n"
+        "                            and save song and voice as a performance file\n"
+        "  --monitor                 hear the voice while it is recorded\n"
+        "  --echo MS                 echo on the heard voice (0-500 ms)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songPath, device, scriptText, capturePath;
+    std::string songPath, device, scriptText, capturePath, performancePath;
+    bool monitor = false;
+    int echo = 0;
     double tempo = 1.0;
     int key = 0, master = 0;
     bool printNotes = true, realtime = false;
@@ -111,6 +120,20 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--record-performance") {
+            performancePath = value();
+            if (performancePath.empty()) {
+                std::fprintf(stderr, "lyrovia-play: --record-performance needs a file name\n");
+                return 2;
+            }
+        } else if (arg == "--monitor") {
+            monitor = true;
+        } else if (arg == "--echo") {
+            echo = std::atoi(value().c_str());
+            if (echo < 0 || echo > 500) {
+                std::fprintf(stderr, "lyrovia-play: --echo takes 0 to 500 ms\n");
+                return 2;
+            }
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -138,6 +161,10 @@ int main(int argc, char** argv) {
     if (auto check = lyrovia::music::loadSegmentFromFile(songPath); !check.segment) {
         std::fprintf(stderr, "lyrovia-play: %s\n", check.error.c_str());
         return 1;
+    }
+    if (!capturePath.empty() && !performancePath.empty()) {
+        std::fprintf(stderr, "lyrovia-play: --capture and --record-performance cannot go together\n");
+        return 2;
     }
     if (!(tempo > 0)) {
         std::fprintf(stderr, "lyrovia-play: the tempo factor must be positive\n");
@@ -174,6 +201,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     zelSetGlobalVolume(engine, master);
+    // The recorder starts first, then the song: the take's start is the song's.
+    std::optional<PerformanceTake> take;
+    if (!performancePath.empty()) {
+        take.emplace();
+        if (std::string why; !take->start(queue->handle(), monitor, echo, why)) {
+            std::fprintf(stderr, "lyrovia-play: the take could not start: %s\n", why.c_str());
+            zelCloseDown(engine);
+            return 1;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -197,6 +234,7 @@ int main(int argc, char** argv) {
         zelProcessMessage(engine);
         lyrovia::messages::Message m;
         while (queue->take(m)) {
+            if (take && take->handle(m)) continue;
             if (m.id == WM_ZEL_STARTED) started = true;
             // A capture announces itself with an end before the song starts: that one is not the song's.
             if (m.id == WM_ZEL_ENDED && started) ended = true;
@@ -288,10 +326,30 @@ int main(int argc, char** argv) {
                         capturePath.c_str());
         }
     }
+    bool takeSaved = true;
+    if (take) {
+        take->stop();
+        // The recorder hands its last buffers over before it closes.
+        const double until = elapsed() + 5.0;
+        lyrovia::messages::Message w;
+        while (!take->closed() && elapsed() < until) {
+            while (queue->take(w))
+                take->handle(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::string why;
+        takeSaved = !take->deviceLost() && ended && take->save(songPath, performancePath, why);
+        if (take->deviceLost()) why = "the input device went away during the take";
+        if (!ended && why.empty()) why = "the song did not play to its end";
+        if (takeSaved)
+            std::printf("[%8.3f] performance saved to %s\n", elapsed(), performancePath.c_str());
+        else
+            std::fprintf(stderr, "lyrovia-play: no performance saved: %s\n", why.c_str());
+    }
     zelCloseDown(engine);
     lyrovia::messages::Message m;
     while (queue->take(m))
         std::printf("[%8.3f] %s\n", elapsed(), messageName(m.id));
     if (stopSignal) return lyrovia::process::exitStatusFor(stopSignal);
-    return ended && !engineError ? 0 : 1;
+    return ended && !engineError && takeSaved ? 0 : 1;
 }
