@@ -154,6 +154,9 @@ private:
     void MuteTrackChange(int strip);
     void SoloTrackChange(int strip);
     void VolTrackChange(int strip);
+    // The instrument dialog and the channel information (only while a song is loaded).
+    void InfoTrackClick(int strip);
+    void MasterTrackClick(int strip);
 
     // What the window shows of the session (SessionView).
     void showLyrics(const song::TlyricList* list) override;
