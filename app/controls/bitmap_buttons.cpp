@@ -37,6 +37,26 @@ void TBmpButton::repaintNow() {
     if (isVisible()) repaint();
 }
 
+void TBmpButton::setUpImage(const QPixmap& picture) {
+    upImage_ = picture;
+    update();
+}
+
+void TBmpButton::setDownImage(const QPixmap& picture) {
+    downImage_ = picture;
+    update();
+}
+
+void TBmpButton::setDisImage(const QPixmap& picture) {
+    disImage_ = picture;
+    update();
+}
+
+QPixmap TBmpButton::statePicture() const {
+    if (!ownEnabled_) return disImage_;
+    return pressed_ ? downImage_ : upPicture();
+}
+
 bool TBmpButton::acceptsPress(bool) const { return true; }
 
 QColor TBmpButton::glyphColour() const { return skin::colour::text; }
@@ -67,6 +87,11 @@ void TBmpButton::mouseReleaseEvent(QMouseEvent* e) {
 
 void TBmpButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (const QPixmap picture = statePicture(); !picture.isNull()) {
+        p.drawPixmap(QPointF(0, 0), picture);
+        if (const QPixmap over = overlayPicture(); !over.isNull()) p.drawPixmap(QPointF(0, 0), over);
+        return;
+    }
     if (!ownEnabled_ || !isEnabled()) p.setOpacity(skin::kDisabledOpacity);
     QRectF r = rect();
     skin::paintRaisedFace(p, r, pressed_, faceTint());
@@ -82,6 +107,15 @@ void TRecBmpButton::setRecording(bool on) {
     repaintNow();
 }
 
+void TRecBmpButton::setOnImage(const QPixmap& picture) {
+    onImage_ = picture;
+    update();
+}
+
+QPixmap TRecBmpButton::overlayPicture() const {
+    return recording_ && !isPressed() && ownEnabled() ? onImage_ : QPixmap();
+}
+
 QColor TRecBmpButton::faceTint() const {
     return recording_ && !isPressed() ? skin::colour::record : QColor();
 }
@@ -93,6 +127,11 @@ QColor TRecBmpButton::glyphColour() const {
 void TMonitorButton::setStateOn(bool on) {
     stateOn_ = on;
     repaintNow();
+}
+
+void TMonitorButton::setOffImage(const QPixmap& picture) {
+    offImage_ = picture;
+    update();
 }
 
 QColor TMonitorButton::glyphColour() const {

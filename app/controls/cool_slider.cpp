@@ -1,6 +1,5 @@
 #include "app/controls/cool_slider.h"
 
-#include "app/controls/rounding.h"
 #include "app/controls/skin.h"
 
 #include <QKeyEvent>
@@ -10,26 +9,6 @@
 #include <algorithm>
 
 namespace lyrovia::gui {
-
-namespace {
-
-bool isNavigationKey(int key) {
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 TCoolSliderH::TCoolSliderH(QWidget* parent) : CoolSliderBase(parent) { resize(150, 18); }
 
@@ -43,18 +22,9 @@ void TCoolSliderH::setSelEnd(int value) {
     update();
 }
 
-int TCoolSliderH::thumbStart() const {
-    if (max_ <= min_) return 0;
-    return roundHalfEven(static_cast<double>(width() - kThumbWidth) * (position_ - min_) / (max_ - min_));
-}
-
 void TCoolSliderH::press(int x) {
     buttonDown_ = true;
-    // Off the thumb: walk toward the pointer one step at a time until the thumb is under it.
-    while (x < thumbStart() || x >= thumbStart() + kThumbWidth) {
-        int step = x < thumbStart() ? -1 : 1;
-        if (!setPositionQuietly(position_ + step)) break;
-    }
+    walkTo(x);
     // Any press starts a drag, so a click on the track can be followed by sliding.
     dragging_ = true;
     grab_ = x - thumbStart();
@@ -72,9 +42,7 @@ void TCoolSliderH::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TCoolSliderH::mouseMoveEvent(QMouseEvent* e) {
     if (!dragging_) return;
-    const int x = qRound(e->position().x());
-    const double value = static_cast<double>(x - grab_) * (max_ - min_) / travel() + min_;
-    setPositionQuietly(roundHalfEven(value));
+    dragTo(qRound(e->position().x()), grab_);
     emit OnScroll(position_);
 }
 
@@ -86,39 +54,18 @@ void TCoolSliderH::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TCoolSliderH::keyPressEvent(QKeyEvent* e) {
-    if (!isNavigationKey(e->key())) {
+    const std::optional<int> target = keyTarget(e->key());
+    if (!target) {
         QWidget::keyPressEvent(e);
         return;
     }
-    int target = position_;
-    switch (e->key()) {
-    case Qt::Key_PageUp:
-        target -= pageSize_;
-        break;
-    case Qt::Key_PageDown:
-        target += pageSize_;
-        break;
-    case Qt::Key_End:
-        target = max_;
-        break;
-    case Qt::Key_Home:
-        target = min_;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        target -= lineSize_;
-        break;
-    default:
-        target += lineSize_;
-        break;
-    }
     buttonDown_ = true;
-    setPositionQuietly(target);
+    setPositionQuietly(*target);
     emit OnScroll(position_);
 }
 
 void TCoolSliderH::keyReleaseEvent(QKeyEvent* e) {
-    if (!isNavigationKey(e->key())) {
+    if (!keyTarget(e->key())) {
         QWidget::keyReleaseEvent(e);
         return;
     }

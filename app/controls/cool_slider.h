@@ -4,8 +4,6 @@
 
 #include "app/controls/cool_slider_base.h"
 
-#include <algorithm>
-
 namespace lyrovia::gui {
 
 class TCoolSliderH : public CoolSliderBase {
@@ -25,9 +23,6 @@ public:
     void setSelEnd(int value);
     bool isButtonDown() const { return buttonDown_; }
 
-    // Left edge of the thumb for the current position.
-    int thumbStart() const;
-
     QSize sizeHint() const override { return {150, 18}; }
 
 signals:
@@ -45,9 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
+    int sliderLength() const override { return width(); }
+    int thumbLength() const override { return kThumbWidth; }
+
 private:
     void press(int x);
-    int travel() const { return std::max(1, width() - kThumbWidth); }
 
     int selStart_ = 0;
     int selEnd_ = 0;

@@ -1,5 +1,7 @@
 #include "app/controls/cool_slider_base.h"
 
+#include "app/controls/rounding.h"
+
 #include <algorithm>
 
 namespace lyrovia::gui {
@@ -35,5 +37,42 @@ bool CoolSliderBase::setPositionQuietly(int value) {
 }
 
 void CoolSliderBase::setPosition(int value) { setPositionQuietly(value); }
+
+int CoolSliderBase::thumbStart() const {
+    if (max_ <= min_) return 0;
+    return roundHalfEven(static_cast<double>(sliderLength() - thumbLength()) * (position_ - min_) /
+                         (max_ - min_));
+}
+
+void CoolSliderBase::walkTo(int pointer) {
+    while (!onThumb(pointer))
+        if (!setPositionQuietly(position_ + (pointer < thumbStart() ? -1 : 1))) break;
+}
+
+void CoolSliderBase::dragTo(int pointer, int grab) {
+    const int travel = std::max(1, sliderLength() - thumbLength());
+    setPositionQuietly(roundHalfEven(static_cast<double>(pointer - grab) * (max_ - min_) / travel + min_));
+}
+
+std::optional<int> CoolSliderBase::keyTarget(int key) const {
+    switch (key) {
+    case Qt::Key_PageUp:
+        return position_ - pageSize_;
+    case Qt::Key_PageDown:
+        return position_ + pageSize_;
+    case Qt::Key_End:
+        return max_;
+    case Qt::Key_Home:
+        return min_;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return position_ - lineSize_;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return position_ + lineSize_;
+    default:
+        return std::nullopt;
+    }
+}
 
 }  // namespace lyrovia::gui

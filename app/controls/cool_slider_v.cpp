@@ -1,6 +1,5 @@
 #include "app/controls/cool_slider_v.h"
 
-#include "app/controls/rounding.h"
 #include "app/controls/skin.h"
 
 #include <QKeyEvent>
@@ -13,21 +12,12 @@ namespace lyrovia::gui {
 
 TCoolSliderV::TCoolSliderV(QWidget* parent) : CoolSliderBase(parent) { resize(kThumbWidth, 150); }
 
-int TCoolSliderV::thumbStart() const {
-    if (max_ <= min_) return 0;
-    return roundHalfEven(static_cast<double>(height() - kThumbHeight) * (position_ - min_) / (max_ - min_));
-}
-
 void TCoolSliderV::press(int y) {
-    if (y >= thumbStart() && y < thumbStart() + kThumbHeight) {
+    if (onThumb(y)) {
         dragging_ = true;
         grab_ = y - thumbStart();
     } else {
-        // Off the thumb: walk toward the pointer one step at a time until the thumb is under it.
-        while (y < thumbStart() || y >= thumbStart() + kThumbHeight) {
-            const int step = y < thumbStart() ? -1 : 1;
-            if (!setPositionQuietly(position_ + step)) break;
-        }
+        walkTo(y);
     }
     setFocus(Qt::MouseFocusReason);
     emit OnScroll(position_);
@@ -44,9 +34,7 @@ void TCoolSliderV::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TCoolSliderV::mouseMoveEvent(QMouseEvent* e) {
     if (!dragging_) return;
-    const int y = qRound(e->position().y());
-    const double value = static_cast<double>(y - grab_) * (max_ - min_) / travel() + min_;
-    setPositionQuietly(roundHalfEven(value));
+    dragTo(qRound(e->position().y()), grab_);
     emit OnScroll(position_);
 }
 
@@ -55,36 +43,11 @@ void TCoolSliderV::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TCoolSliderV::keyPressEvent(QKeyEvent* e) {
-    int target = position_;
-    switch (e->key()) {
-    case Qt::Key_PageUp:
-        target -= pageSize_;
-        break;
-    case Qt::Key_PageDown:
-        target += pageSize_;
-        break;
-    case Qt::Key_End:
-        target = max_;
-        break;
-    case Qt::Key_Home:
-        target = min_;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        target -= lineSize_;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        target += lineSize_;
-        break;
-    default:
-        // Any other key still reports, as the slider's owner may act on every key press.
-        emit OnScroll(position_);
-        emit OnChange();
+    // Any key reports, as the slider's owner may act on every key press.
+    if (const std::optional<int> target = keyTarget(e->key()))
+        setPositionQuietly(*target);
+    else
         QWidget::keyPressEvent(e);
-        return;
-    }
-    setPositionQuietly(target);
     emit OnScroll(position_);
     emit OnChange();
 }

@@ -4,8 +4,6 @@
 
 #include "app/controls/cool_slider_base.h"
 
-#include <algorithm>
-
 namespace lyrovia::gui {
 
 class TCoolSliderV : public CoolSliderBase {
@@ -16,9 +14,6 @@ public:
     static constexpr int kThumbHeight = 10;
 
     explicit TCoolSliderV(QWidget* parent = nullptr);
-
-    // Top edge of the thumb for the current position.
-    int thumbStart() const;
 
     QSize sizeHint() const override { return {kThumbWidth, 150}; }
 
@@ -36,9 +31,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+    int sliderLength() const override { return height(); }
+    int thumbLength() const override { return kThumbHeight; }
+
 private:
     void press(int y);
-    int travel() const { return std::max(1, height() - kThumbHeight); }
 
     bool dragging_ = false;
     int grab_ = 0;

@@ -100,6 +100,18 @@ void TFader::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
+void TRecSlider::setImage(const QPixmap& picture) {
+    image_ = picture;
+    update();
+}
+
+void TRecSlider::paintEvent(QPaintEvent* e) {
+    TFader::paintEvent(e);
+    if (image_.isNull()) return;
+    QPainter p(this);
+    p.drawPixmap(QPointF(1, thumbTop()), image_);
+}
+
 QColor TFader::gripColour() const { return QColor(0, 0, 0, 120); }
 
 QColor TEchoTrackbar::gripColour() const {

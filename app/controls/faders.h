@@ -2,6 +2,7 @@
 // value in percent, a right click on the thumb centres it. GUI thread only.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace lyrovia::gui {
@@ -60,8 +61,18 @@ private:
 // The record level and wave output faders.
 class TRecSlider : public TFader {
     Q_OBJECT
+    Q_PROPERTY(QPixmap Image READ image WRITE setImage)
 public:
     explicit TRecSlider(QWidget* parent = nullptr) : TFader(28, 0, parent) {}
+    // A picture drawn at the thumb's top-left corner (the owner's mark on the thumb).
+    QPixmap image() const { return image_; }
+    void setImage(const QPixmap& picture);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPixmap image_;
 };
 
 // The same fader on a plain face (volume faders of dialogs).

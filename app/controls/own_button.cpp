@@ -14,6 +14,22 @@ void TOwnButton::setOwnType(TOwnButtonType type) {
     update();
 }
 
+void TOwnButton::setBitPosX(int x) {
+    bitPosX_ = x;
+    update();
+}
+
+void TOwnButton::setBitPosY(int y) {
+    bitPosY_ = y;
+    update();
+}
+
+QRectF TOwnButton::glyphBox() const {
+    QRectF box = QRectF(rect()).adjusted(bitPosX_, bitPosY_, -bitPosX_, -bitPosY_);
+    if (pressed_) box.translate(1, 1);
+    return box;
+}
+
 void TOwnButton::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     pressed_ = true;
@@ -32,10 +48,8 @@ void TOwnButton::paintEvent(QPaintEvent*) {
     if (!isEnabled()) p.setOpacity(skin::kDisabledOpacity);
     QRectF r = rect();
     skin::paintRaisedFace(p, r, pressed_);
-    QRectF box = r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
-    if (pressed_) box.translate(1, 1);
-    skin::paintGlyph(p, type_ == TOwnButtonType::infoButton ? skin::Glyph::Info : skin::Glyph::Notes, box,
-                     skin::colour::text);
+    skin::paintGlyph(p, type_ == TOwnButtonType::infoButton ? skin::Glyph::Info : skin::Glyph::Notes,
+                     glyphBox(), skin::colour::text);
 }
 
 }  // namespace lyrovia::gui

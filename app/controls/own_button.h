@@ -9,10 +9,19 @@ enum class TOwnButtonType { infoButton, notesButton };
 
 class TOwnButton : public TRecessedPanel {
     Q_OBJECT
+    Q_PROPERTY(int BitPosX READ bitPosX WRITE setBitPosX)
+    Q_PROPERTY(int BitPosY READ bitPosY WRITE setBitPosY)
 public:
     explicit TOwnButton(QWidget* parent = nullptr);
     TOwnButtonType ownType() const { return type_; }
     void setOwnType(TOwnButtonType type);
+    // The glyph's distance from the left and top edges (and from the right and bottom ones).
+    int bitPosX() const { return bitPosX_; }
+    void setBitPosX(int x);
+    int bitPosY() const { return bitPosY_; }
+    void setBitPosY(int y);
+    // Where the glyph is drawn: BitPosX, BitPosY in from the edges, a pixel right and down while pressed.
+    QRectF glyphBox() const;
     bool isPressed() const { return pressed_; }
     QSize sizeHint() const override { return {22, 22}; }
 
@@ -26,6 +35,8 @@ protected:
 
 private:
     TOwnButtonType type_ = TOwnButtonType::infoButton;
+    int bitPosX_ = 3;
+    int bitPosY_ = 3;
     bool pressed_ = false;
 };
 

@@ -169,6 +169,9 @@ private:
     void VolTrackChange(int strip);
     void WaveOutMuteButtonChange();
     void MidiOutMuteButtonChange();
+    // The instrument dialog and the channel information (only while a song is loaded).
+    void InfoTrackClick(int strip);
+    void MasterTrackClick(int strip);
 
     // What the window shows of the session (SessionView).
     void showLyrics(const song::TlyricList* list) override;

@@ -1,7 +1,12 @@
 // The channel strips' and the voice strip's handlers: each lamp and slider hands the singer's choice to
 // the session, which sends the channels' volumes to the engine at once; the strips then show what the
-// session holds.
+// session holds. The instrument button opens the channel's instrument dialog, the number button its
+// information.
+#include "app/dialogs/channel_information.h"
+#include "app/dialogs/instrument_dialog.h"
 #include "app/main_window/quillon.h"
+
+#include <QAbstractButton>
 
 namespace lyrovia::gui {
 
@@ -15,6 +20,8 @@ void TQuillon::buildStrips() {
         connect(s.MuteTrack, &TLedButton::OnChange, this, [this, i] { MuteTrackChange(i); });
         connect(s.SoloTrack, &TLedButton::OnChange, this, [this, i] { SoloTrackChange(i); });
         connect(s.volTrack, &TCoolSliderV::OnScroll, this, [this, i] { VolTrackChange(i); });
+        connect(s.InfoTrack, &TOwnButton::OnClick, this, [this, i] { InfoTrackClick(i); });
+        connect(s.MasterTrack, &QAbstractButton::clicked, this, [this, i] { MasterTrackClick(i); });
     }
 }
 
@@ -41,6 +48,22 @@ void TQuillon::WaveOutMuteButtonChange() {
 void TQuillon::MidiOutMuteButtonChange() {
     session_.setMidiMute(ui_.Voice.MidiOutMuteButton->state());
     showControls();
+}
+
+void TQuillon::InfoTrackClick(int strip) {
+    std::optional<InstrumentDialog> dialog = session_.instrumentDialog(strip);
+    if (!dialog) return;
+    TAboutBox box(session_, *dialog, this);
+    box.exec();
+    showControls();
+}
+
+void TQuillon::MasterTrackClick(int strip) {
+    const std::optional<ChannelInformation> info = session_.channelInformation(strip);
+    if (!info) return;
+    TAboutTrack window(this);
+    window.fill(*info);
+    window.exec();
 }
 
 }  // namespace lyrovia::gui

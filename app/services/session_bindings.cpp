@@ -62,6 +62,9 @@ void EngineLibraryBinding::setTransposition(ZEL_HANDLE h, std::int16_t semitones
 void EngineLibraryBinding::setVolume(ZEL_HANDLE h, const std::int16_t* volumes) {
     engine().zelSetVolume(h, volumes);
 }
+void EngineLibraryBinding::setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) {
+    engine().zelSetInstrument(h, channel, program);
+}
 
 int MixerLibraryBinding::sourceCount() { return GetNumberOfInputSources(); }
 std::string MixerLibraryBinding::sourceDescription(int source) {

@@ -28,6 +28,7 @@ public:
     void setTempo(ZEL_HANDLE h, double factor) override;
     void setTransposition(ZEL_HANDLE h, std::int16_t semitones) override;
     void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) override;
+    void setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) override;
 };
 
 class MixerLibraryBinding : public SessionMixer {

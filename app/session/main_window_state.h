@@ -15,6 +15,7 @@ namespace lyrovia::gui {
 
 // The channel strips under the lyrics: one for each of the MIDI channels 0-15.
 inline constexpr int kStripCount = 16;
+inline constexpr bool isStripChannel(int channel) { return channel >= 0 && channel < kStripCount; }
 
 // A window rectangle in screen pixels; empty (not valid) until one is stored.
 struct WindowBounds {

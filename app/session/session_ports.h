@@ -39,6 +39,7 @@ public:
     virtual void setTempo(ZEL_HANDLE h, double factor) = 0;
     virtual void setTransposition(ZEL_HANDLE h, std::int16_t semitones) = 0;
     virtual void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) = 0;
+    virtual void setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) = 0;
 };
 
 // The mixer library's recording sources (the mixer's own numbers; -1 and -2 from microphoneSource mean

@@ -5,9 +5,11 @@
 // only.
 #pragma once
 
+#include "app/session/instrument_dialog.h"
 #include "app/session/main_window_state.h"
 #include "app/session/session_ports.h"
 
+#include <optional>
 #include <string>
 
 namespace lyrovia::gui {
@@ -68,6 +70,15 @@ public:
     void stopMonitorTest();
     // The card can carry the monitor itself (hardware pass-through): it has a microphone mute control.
     bool hasMicMuteControl();
+
+    // A strip's instrument dialog and channel information (song_session_instruments.cpp); none without a
+    // song or past the strips. Each program tried in the dialog's list plays at once; OK keeps the last
+    // one tried (the next save writes it into the song), Cancel puts the one the dialog opened on back.
+    std::optional<InstrumentDialog> instrumentDialog(int channel) const;
+    void tryInstrument(InstrumentDialog& dialog, int program);
+    void confirmInstrument(InstrumentDialog& dialog, int program);
+    void cancelInstrument(const InstrumentDialog& dialog);
+    std::optional<ChannelInformation> channelInformation(int channel) const;
 
     // The transport (song_session_transport.cpp).
     void play();
@@ -137,6 +148,7 @@ private:
     void voiceStripOff();
     // song_session_recording.cpp: the lamps a take turned off, on again.
     void lampsBackAfterTake();
+    void setEngineInstrument(int channel, int program);
     void endOfSong();
     bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void freeLyrics();

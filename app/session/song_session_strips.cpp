@@ -7,12 +7,8 @@
 
 namespace lyrovia::gui {
 
-namespace {
-bool isStrip(int channel) { return channel >= 0 && channel < kStripCount; }
-}  // namespace
-
 void SongSession::setChannelMute(int channel, bool on) {
-    if (!isStrip(channel)) return;
+    if (!isStripChannel(channel)) return;
     ChannelSetting& c = st_.ChannelSettings[std::size_t(channel)];
     c.Mute = on;
     // A muted channel cannot stay the one heard alone.
@@ -23,7 +19,7 @@ void SongSession::setChannelMute(int channel, bool on) {
 }
 
 void SongSession::setChannelSolo(int channel, bool on) {
-    if (!isStrip(channel)) return;
+    if (!isStripChannel(channel)) return;
     voiceBeforeSolo();
     ChannelSetting& c = st_.ChannelSettings[std::size_t(channel)];
     c.Solo = on;
@@ -38,7 +34,7 @@ void SongSession::setChannelSolo(int channel, bool on) {
 }
 
 void SongSession::setChannelVolume(int channel, int position) {
-    if (!isStrip(channel)) return;
+    if (!isStripChannel(channel)) return;
     if (!st_.SongPath.empty()) st_.ChannelSettings[std::size_t(channel)].VolumeOffset = -position;
     applyStripRule();
 }

@@ -11,14 +11,19 @@ constexpr const char* kNoInstrumentText = "No Instrument Availiable";
 std::string instrumentHint(const MainWindowState& st, const TrackInfos& tracks, int channel) {
     const std::optional<std::size_t> t = trackOfChannel(tracks, channel);
     if (!t) return kNoInstrumentText;
-    const std::uint16_t shown = st.ShownInstrument[std::size_t(channel)];
-    const int program = shown != kNoInstrument ? shown : tracks[*t].currentProgram;
-    std::string name(instrumentName(program));
+    std::string name(instrumentName(shownProgram(st, tracks, channel)));
     if (name.empty()) name = kNoInstrumentText;
     if (tracks[*t].severalPrograms) name += " and Others";
     return name;
 }
 }  // namespace
+
+int shownProgram(const MainWindowState& st, const TrackInfos& tracks, int channel) {
+    const std::uint16_t shown = st.ShownInstrument[std::size_t(channel)];
+    if (shown != kNoInstrument) return shown;
+    const std::optional<std::size_t> t = trackOfChannel(tracks, channel);
+    return t ? tracks[*t].currentProgram : kNoInstrument;
+}
 
 StripStates stripStates(const MainWindowState& st, const TrackInfos& tracks) {
     StripStates strips;

@@ -20,6 +20,10 @@ struct StripState {
 };
 using StripStates = std::array<StripState, kStripCount>;
 
+// The program a channel is shown with: the one the engine last reported or the dialog chose, else its
+// track's current one; 255 when it has none.
+int shownProgram(const MainWindowState& st, const TrackInfos& tracks, int channel);
+
 StripStates stripStates(const MainWindowState& st, const TrackInfos& tracks);
 
 }  // namespace lyrovia::gui

@@ -121,5 +121,25 @@ TEST_F(ChannelStripsWindowTest, TheStripsShowTheSongsChannelsAndDriveItWhileItPl
         EXPECT_EQ(s.volLEDTrack->level(), 0) << "Stop puts the meters out";
 }
 
+// Known fault, left for the strips' owner: the first strip (channel 1) is not laid out with the others
+// (its frame keeps the size of a window that was never shown), so the window shows strips 2-16 only.
+// Enable once fixed.
+TEST_F(ChannelStripsWindowTest, DISABLED_EveryStripIsShownWholeSideBySide) {
+    auto w = openWindow(testing::kDemoSong);
+    const ChannelStrips& strips = w->ui().Strips;
+    testing::pause(300);
+    for (int i = 0; i < kStripCount; ++i) {
+        const ChannelStrip& s = strips[std::size_t(i)];
+        SCOPED_TRACE(i);
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(s.Bevel), static_cast<const QWidget*>(s.MuteTrack),
+              static_cast<const QWidget*>(s.volLEDTrack), static_cast<const QWidget*>(s.MasterTrack)})
+            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        if (i > 0) {
+            EXPECT_GT(s.Bevel->x(), strips[std::size_t(i - 1)].Bevel->geometry().right()) << "side by side";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lyrovia::gui

@@ -321,3 +321,49 @@ TEST(Balloon, OneAtATimeWithItsIconAndTimeout) {
     delete shortLived;
     EXPECT_EQ(currentBalloon(), nullptr) << "a balloon outliving its owner";
 }
+
+// The owner's pictures, when given, replace the painted face: the state picks one.
+TEST(BmpButtons, PicturesByState) {
+    auto solid = [](const QColor& c) {
+        QPixmap p(20, 20);
+        p.fill(c);
+        return p;
+    };
+    auto centre = [](QWidget& w) { return w.grab().toImage().pixelColor(10, 10); };
+    TSimpleBmpButton simple(skin::Glyph::Play);
+    simple.resize(20, 20);
+    simple.setUpImage(solid(Qt::red));
+    simple.setDownImage(solid(Qt::blue));
+    simple.setDisImage(solid(Qt::gray));
+    EXPECT_EQ(centre(simple), QColor(Qt::red));
+    mouse(&simple, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    EXPECT_EQ(centre(simple), QColor(Qt::blue)) << "pressed";
+    simple.setOwnEnabled(false);
+    EXPECT_EQ(centre(simple), QColor(Qt::gray)) << "the own flag off wins over the press";
+
+    TMonitorButton monitor;
+    monitor.resize(20, 20);
+    monitor.setUpImage(solid(Qt::red));
+    monitor.setOffImage(solid(Qt::darkRed));
+    EXPECT_EQ(centre(monitor), QColor(Qt::darkRed)) << "off: the off picture instead of the up one";
+    monitor.setStateOn(true);
+    EXPECT_EQ(centre(monitor), QColor(Qt::red));
+
+    TRecBmpButton rec;
+    rec.resize(20, 20);
+    rec.setUpImage(solid(Qt::red));
+    rec.setDownImage(solid(Qt::blue));
+    QPixmap dot(20, 20);
+    dot.fill(Qt::transparent);
+    {
+        QPainter p(&dot);
+        p.fillRect(8, 8, 4, 4, Qt::white);
+    }
+    rec.setOnImage(dot);
+    EXPECT_EQ(centre(rec), QColor(Qt::red));
+    rec.setRecording(true);
+    EXPECT_EQ(centre(rec), QColor(Qt::white)) << "the on picture over the up one";
+    EXPECT_EQ(rec.grab().toImage().pixelColor(2, 2), QColor(Qt::red));
+    mouse(&rec, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    EXPECT_EQ(centre(rec), QColor(Qt::blue)) << "not while pressed";
+}

@@ -123,3 +123,33 @@ TEST(OwnButton, EveryLeftReleaseClicks) {
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_FALSE(b.isPressed());
 }
+
+TEST(Faders, TheRecordFadersPictureRidesOnTheThumb) {
+    TRecSlider fader;
+    fader.resize(20, 100);
+    fader.setLoLimit(0);
+    fader.setHiLimit(90);
+    fader.setCurrentPos(45);
+    QPixmap mark(4, 4);
+    mark.fill(Qt::magenta);
+    fader.setImage(mark);
+    const int top = fader.thumbTop();
+    EXPECT_EQ(fader.grab().toImage().pixelColor(2, top + 1), QColor(Qt::magenta));
+    fader.setCurrentPos(90);
+    EXPECT_EQ(fader.grab().toImage().pixelColor(2, fader.thumbTop() + 1), QColor(Qt::magenta));
+    EXPECT_NE(fader.grab().toImage().pixelColor(2, top + 1), QColor(Qt::magenta))
+        << "it moved with the thumb";
+}
+
+TEST(OwnButton, TheGlyphSitsBitPosInFromTheEdgesAndMovesWhenPressed) {
+    TOwnButton b;
+    b.resize(20, 20);
+    EXPECT_EQ(b.bitPosX(), 3);
+    EXPECT_EQ(b.bitPosY(), 3);
+    EXPECT_EQ(b.glyphBox(), QRectF(3, 3, 14, 14));
+    b.setBitPosX(5);
+    b.setBitPosY(2);
+    EXPECT_EQ(b.glyphBox(), QRectF(5, 2, 10, 16));
+    mouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    EXPECT_EQ(b.glyphBox(), QRectF(6, 3, 10, 16)) << "a pixel right and down while pressed";
+}

@@ -2,13 +2,17 @@
 // controls as a user sees them. The checks make sure each picture was really painted.
 #include "app/controls/balloon.h"
 #include "app/controls/bitmap_buttons.h"
+#include "app/controls/cool_button.h"
 #include "app/controls/cool_slider.h"
+#include "app/controls/cool_slider_v.h"
+#include "app/controls/eq_bmp_button.h"
 #include "app/controls/faders.h"
 #include "app/controls/led_controls.h"
 #include "app/controls/lyric_box.h"
 #include "app/controls/own_button.h"
 #include "app/controls/readouts.h"
 #include "app/controls/skin.h"
+#include "app/controls/web_eq_slider.h"
 #include "app/services/app_icon.h"
 #include "app/tests/gui_test_support.h"
 
@@ -233,6 +237,75 @@ TEST(Gallery, EveryControlRendersToAPicture) {
     grid->addWidget(slider, row++, 1);
     grid->addWidget(sliderSel, row++, 1);
 
+    // The settings windows' controls in their states: sliders of each scale and thumb, with and without the
+    // position hint, focused and disabled; caption buttons up, down, toggled, disabled; picture buttons.
+    auto* settings = new QWidget;
+    auto* sc = new QHBoxLayout(settings);
+    sc->setContentsMargins(0, 0, 0, 0);
+    sc->setSpacing(8);
+    std::vector<QWidget*> settingsWidgets;
+    auto addSetting = [&](QWidget* w) {
+        sc->addWidget(w);
+        settingsWidgets.push_back(w);
+    };
+    for (int type = 0; type < 3; ++type) {
+        auto* eq = new TWebEQSliderV;
+        eq->setFixedSize(TWebEQSliderV::kThumbWidth + 4, 100);
+        eq->setScaleType(type);
+        eq->setImageType(type);
+        eq->setPosition(20 + 30 * type);
+        eq->setShowPosHints(type == 2);
+        eq->setHintMin(-12);
+        eq->setHintMax(12);
+        addSetting(eq);
+    }
+    auto* eqOff = new TWebEQSliderV;
+    eqOff->setFixedSize(TWebEQSliderV::kThumbWidth + 4, 100);
+    eqOff->setEnabled(false);
+    addSetting(eqOff);
+    auto* strip = new TCoolSliderV;
+    strip->setFixedSize(TCoolSliderV::kThumbWidth, 100);
+    strip->setPosition(30);
+    addSetting(strip);
+    QPixmap note(16, 16);
+    note.fill(Qt::transparent);
+    {
+        QPainter np(&note);
+        skin::paintGlyph(np, skin::Glyph::Notes, QRectF(0, 0, 16, 16), Qt::black);
+    }
+    auto coolButton = [&](const QString& text, bool down, bool enabled, bool withGlyph) {
+        auto* b = new TCoolButton;
+        b->setFixedSize(76, 25);
+        b->setCaption(text);
+        if (withGlyph) b->setGlyph(note);
+        b->setToggleButton(down);
+        b->setDown(down);
+        b->setEnabled(enabled);
+        addSetting(b);
+    };
+    coolButton("&Apply", false, true, false);
+    coolButton("&Loop", true, true, false);
+    coolButton("Apply", false, false, false);
+    coolButton("", false, true, true);
+    coolButton("", false, false, true);
+    auto eqButton = [&](const QString& text, bool pressed, bool enabled, bool border) {
+        auto* b = new TEQBmpButton;
+        b->setFixedSize(64, 22);
+        b->setCaption(text);
+        b->setGlyph(note.scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        b->setGlyphTop(5);
+        b->setPressed(pressed);
+        b->setOwnEnabled(enabled);
+        b->setDraw3dBorder(border);
+        addSetting(b);
+    };
+    eqButton("Bass", false, true, false);
+    eqButton("Treble", true, true, true);
+    eqButton("Off", false, false, false);
+    sc->addStretch();
+    grid->addWidget(caption("Settings controls"), row, 0, Qt::AlignTop);
+    grid->addWidget(settings, row++, 1);
+
     auto* lyrics = new TLyricBox;
     lyrics->setFixedSize(620, 180);
     QFont lf = lyrics->font();
@@ -257,6 +330,8 @@ TEST(Gallery, EveryControlRendersToAPicture) {
     for (std::size_t i = 0; i < statuses.size(); ++i)
         EXPECT_TRUE(hasDetail(save(statuses[i], QString("file-status-%1").arg(i))));
     EXPECT_TRUE(hasDetail(save(slider, "slider")));
+    for (std::size_t i = 0; i < settingsWidgets.size(); ++i)
+        EXPECT_TRUE(hasDetail(save(settingsWidgets[i], QString("settings-%1").arg(i)))) << i;
     EXPECT_TRUE(hasDetail(save(lyrics, "lyric-box")));
     EXPECT_TRUE(hasDetail(save(&page, "gallery")));
 

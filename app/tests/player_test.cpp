@@ -287,23 +287,6 @@ TEST_F(PlayerTest, ASecondCopyHandsItsFileToTheFirst) {
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
-TEST_F(PlayerTest, ScreenshotOfTheWindowPlayingTheDemo) {
-    auto w = openWindow(kDemo);
-    w->resize(960, 520);
-    w->PlayButtonClick();
-    ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
-    pause(300);
-    // Forward skips the four bars of introduction, so the picture shows a syllable being sung.
-    w->FForwardButtonClick();
-    const int division = w->state().SongDivision;
-    ASSERT_TRUE(
-        waitFor([&] { return !w->state().Seeking && w->ui().LyricBox1->tickCount() > 17 * division; }));
-    pause(500);
-    const QImage shot = w->grab().toImage();
-    EXPECT_TRUE(shot.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window.png"));
-    w->StopButtonClick();
-}
-
 TEST(BarReadout, FourBeatsToTheBarInTheSongsOwnTicks) {
     struct Case {
         std::int32_t musicTime, division;

@@ -30,6 +30,7 @@ public:
     std::int16_t firstVolume = -1, transposition = 0;
     std::vector<std::int16_t> channelVolumes;  // the 64 channels' volumes of the last setVolume
     std::int32_t repeatPosition = -1;
+    std::vector<std::pair<std::int32_t, int>> instruments;  // channel, program of each setInstrument
 
     ZEL_RESULT play(ZEL_HANDLE, const std::string& song, std::int16_t key, const std::int16_t* volumes,
                     const std::uint16_t*, double factor) override {
@@ -80,6 +81,10 @@ public:
         calls.push_back("setVolume");
         firstVolume = volumes[0];
         channelVolumes.assign(volumes, volumes + kChannelTables);
+    }
+    void setInstrument(ZEL_HANDLE, std::int32_t channel, std::uint8_t program) override {
+        calls.push_back("setInstrument");
+        instruments.emplace_back(channel, program);
     }
 
 private:
