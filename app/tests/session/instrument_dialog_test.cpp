@@ -3,7 +3,7 @@
 // saved song playing the instrument OK kept.
 #include "app/session/song_session.h"
 #include "app/session/strip_states.h"
-#include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "song/tests/lyrics_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +37,10 @@ std::pair<int, bool> programOf(const std::string& path, int channel) {
     return {255, false};
 }
 
-class InstrumentDialogTest : public ::testing::Test {
+class InstrumentDialogTest : public testing::SessionFixture {
 protected:
-    lyrovia::testing::TempFolder folder_;
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{folder_.path()};
-    testing::FakeView view_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
     int engineInstance_ = 0;
     std::string path_;
-    MainWindowState& st() { return session_.state(); }
 
     void load() {
         path_ = folder_.write("song.mid", instrumentSong());
