@@ -175,6 +175,7 @@ private:
     void hideBusy() override;
     void runPlayerTimer(bool on) override;
     void runMessageTimer(bool on) override;
+    bool runMessagesUntil(const std::function<bool()>& done, int milliseconds) override;
 
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }
