@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/offset_form.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/recent_files.h"
@@ -49,6 +50,9 @@ public:
     bool engineFailed() const { return state().EngineHandle == nullptr; }
     // True while a file handed over by a second copy waits for the running file command to finish.
     bool handOffWaiting() const { return !handOffs_.empty(); }
+
+    // The vocal synchronisation window: its settings follow the file open here.
+    TOffsetForm* OffsetForm = nullptr;
 
     // Transport handlers (the buttons, menu items and shortcuts all end here).
     void PlayButtonClick();
@@ -176,6 +180,9 @@ private:
     void runPlayerTimer(bool on) override;
     void runMessageTimer(bool on) override;
     bool runMessagesUntil(const std::function<bool()>& done, int milliseconds) override;
+    // quillon_voice.cpp
+    void loadSyncSettings(const std::string& path) override;
+    void saveSyncSettings() override;
 
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }

@@ -123,6 +123,7 @@ void SongSession::load(const std::string& path) {
     view_.useSongColours();
     view_.showLyrics(st_.LyricList);
     view_.refreshRecentFiles(path);
+    view_.loadSyncSettings(path);
 }
 
 bool SongSession::close() {
@@ -165,6 +166,7 @@ bool SongSession::close() {
     st_.WorkingMidiPath.clear();
     st_.SongPath.clear();
     st_.FirstPlayDone = false;
+    view_.saveSyncSettings();
     if (st_.LyricList) st_.WordsClosed = true;
     freeLyrics();
     view_.showSong("");

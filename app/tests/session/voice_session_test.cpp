@@ -279,5 +279,21 @@ TEST_F(VoiceSessionTest, TheWaveOutputSliderSetsTheVoicesVolume) {
     }
 }
 
+TEST_F(VoiceSessionTest, EachSongLoadedReadsItsSynchronisationAndEachClosedStoresIt) {
+    const std::string first = folder_.write("first.mid", twoNoteSong());
+    const std::string second = folder_.write("second.pfc", twoNoteSong());
+    session_.open(first);
+    session_.open(second);
+    EXPECT_EQ(view_.syncLoads, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(view_.syncSaves, 1);
+    // A file that does not load has no settings read; the song closed for it still stores its own.
+    prompts_.noTempFiles = true;
+    session_.open(first);
+    EXPECT_EQ(view_.syncLoads.size(), 2u);
+    EXPECT_EQ(view_.syncSaves, 2);
+    session_.close();
+    EXPECT_EQ(view_.syncSaves, 2) << "nothing is open any more";
+}
+
 }  // namespace
 }  // namespace lyrovia::gui

@@ -290,6 +290,11 @@ public:
     void hideBusy() override { busy = 0; }
     void runPlayerTimer(bool on) override { playerTimer = on; }
     void runMessageTimer(bool on) override { messageTimer = on; }
+    // The files whose synchronisation settings were read, and how often they were stored.
+    std::vector<std::string> syncLoads;
+    int syncSaves = 0;
+    void loadSyncSettings(const std::string& path) override { syncLoads.push_back(path); }
+    void saveSyncSettings() override { ++syncSaves; }
     // The waits: how long each was allowed, and what happens meanwhile (the engine's messages arriving,
     // the user's clicks), once per wait, in order; a wait without an event runs out.
     std::vector<int> waits;
