@@ -127,6 +127,8 @@ private:
     MainWindowState st_;
     // Play is waiting between the song and its voice: a second Play is not started on top.
     bool startingVoice_ = false;
+    // Voices stopped here whose device has not reported closing yet.
+    int voiceClosesDue_ = 0;
 };
 
 }  // namespace lyrovia::gui

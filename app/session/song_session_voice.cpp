@@ -94,6 +94,7 @@ void SongSession::playVoiceWithSong() {
 void SongSession::stopVoice() {
     if (!st_.VoicePlaying) return;
     wave_.stopPlaying();
+    ++voiceClosesDue_;
     st_.RecLedLevel = 0;
     st_.VoicePlaying = false;
 }

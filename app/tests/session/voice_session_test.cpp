@@ -212,6 +212,25 @@ TEST_F(VoiceSessionTest, StopAndTheSongsEndStopTheVoice) {
     EXPECT_FALSE(st().SyncTiming);
 }
 
+TEST_F(VoiceSessionTest, TheCloseOfAStoppedVoiceDoesNotEndTheNextOne) {
+    loadPerformance();
+    playPerformance();
+    session_.stop();
+    playPerformance();
+    // The first voice's device reports its close only now: the second voice plays on, and Stop stops it.
+    session_.wavePlaybackClosed();
+    EXPECT_TRUE(st().VoicePlaying);
+    wave_.calls.clear();
+    session_.stop();
+    EXPECT_EQ(wave_.calls, (std::vector<std::string>{"stopPlaying"}));
+    // A voice that ends on its own, with no stop before it, is over.
+    session_.wavePlaybackClosed();
+    playPerformance();
+    session_.wavePlaybackClosed();
+    EXPECT_FALSE(st().VoicePlaying);
+    EXPECT_EQ(st().RecLedLevel, 0);
+}
+
 TEST_F(VoiceSessionTest, ARepositionRestartsTheVoiceAtTheSongsNewTimePlusTheAdjustment) {
     enum Move { Back, Forward, Slider };
     struct Case {
