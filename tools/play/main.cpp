@@ -1,16 +1,19 @@
 // lyrovia-play: plays a song through the engine, as the main window drives it: zelProcessMessage every
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
 // progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
-// to a wave file through the capture effect instead of being heard.
+// to a wave file through the capture effect instead of being heard. A performance file plays with its
+// recorded voice in step, --vocal-offset moving the voice's start against the song's.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
 #include "platform/process/stop_signals.h"
+#include "tools/play/performance_voice.h"
 #include "tools/play/play_script.h"
 #include "tools/play/wavetap_registration.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +62,9 @@ void usage() {
                  "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
                  "                            tempo F, key N, volume CH=V, instrument CH=P\n"
                  "  --no-notes                do not print WM_ZEL_NOTE\n"
-                 "  --capture OUT.wav         write the song to a wave file (silently, in real time)\n");
+                 "  --capture OUT.wav         write the song to a wave file (silently, in real time)\n"
+                 "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
+                 "                            starts playing (negative: before the song)\n");
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ void usage() {
 int main(int argc, char** argv) {
     std::string songPath, device, scriptText, capturePath;
     double tempo = 1.0;
-    int key = 0, master = 0;
+    int key = 0, master = 0, vocalOffset = 0;
     bool printNotes = true;
     std::vector<std::int16_t> volumes(ZEL_MAX_TRACKS, -1);
     std::vector<std::uint16_t> instruments(ZEL_MAX_TRACKS, 0xFFFF);
@@ -105,6 +110,15 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "lyrovia-play: --capture needs a file name\n");
                 return 2;
             }
+        } else if (arg == "--vocal-offset") {
+            const std::string text = value();
+            char* end = nullptr;
+            const long ms = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || ms < -60000 || ms > 60000) {
+                std::fprintf(stderr, "lyrovia-play: --vocal-offset takes milliseconds, -60000 to 60000\n");
+                return 2;
+            }
+            vocalOffset = static_cast<int>(ms);
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -159,6 +173,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A capture is the song alone; a performance otherwise plays with its voice.
+    PerformanceVoice voice;
+    if (!capture && !voice.open(songPath, error)) {
+        std::fprintf(stderr, "lyrovia-play: %s\n", error.c_str());
+        return 1;
+    }
+    bool voiceFailed = false;
+
     auto queue = lyrovia::messages::MessageQueue::create();
     if (!device.empty()) zelSetPlaybackDevice(nullptr, device.c_str());
     ZEL_HANDLE engine = zelInit(queue->handle());
@@ -171,12 +193,40 @@ int main(int argc, char** argv) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    auto startVoice = [&] {
+        if (voice.start(queue->handle())) {
+            std::printf("[%8.3f] voice started\n", elapsed());
+        } else {
+            std::fprintf(stderr, "lyrovia-play: Could not play performance.\n");
+            voiceFailed = true;
+        }
+    };
+    // Voice first: the song follows once the offset has passed, the voice's device messages handled
+    // meanwhile.
+    if (voice.present() && vocalOffset < 0) {
+        startVoice();
+        while (voice.playing() && elapsed() * 1000 < -vocalOffset) {
+            lyrovia::messages::Message m;
+            if (queue->waitAndTake(m, std::chrono::milliseconds(2))) voice.handle(m);
+        }
+    }
     if (zelPlay(engine, songPath.c_str(), key, volumes.data(), instruments.data(), tempo, capture ? 1 : 0,
                 capture ? capturePath.c_str() : nullptr) != ZEL_OK) {
         std::fprintf(stderr, "lyrovia-play: the song could not be played\n");
         zelCloseDown(engine);
         return 1;
     }
+    std::printf("[%8.3f] song started\n", elapsed());
+    // Song first: the voice starts the offset after the song reports playing.
+    bool voiceDue = voice.present() && vocalOffset >= 0 && !voiceFailed;
+    double voiceAt = 0;
+    // The voice to where the song has been moved.
+    auto moveVoice = [&] {
+        int32_t minutes = 0, seconds = 0;
+        if (!voice.present() || voiceDue || zelGetTime(engine, &minutes, &seconds, nullptr) != ZEL_OK) return;
+        voice.moveTo(queue->handle(), minutes * 60 + seconds);
+        std::printf("[%8.3f] voice moved to %d s\n", elapsed(), minutes * 60 + seconds);
+    };
 
     std::size_t nextAction = 0;
     double nextReport = 1.0;
@@ -190,6 +240,8 @@ int main(int argc, char** argv) {
         zelProcessMessage(engine);
         lyrovia::messages::Message m;
         while (queue->take(m)) {
+            if (voice.handle(m)) continue;
+            if (m.id == WM_ZEL_STARTED && !started) voiceAt = elapsed() + vocalOffset / 1000.0;
             if (m.id == WM_ZEL_STARTED) started = true;
             // A capture announces itself with an end before the song starts: that one is not the song's.
             if (m.id == WM_ZEL_ENDED && started) ended = true;
@@ -199,6 +251,12 @@ int main(int argc, char** argv) {
             if (m.id == WM_ZEL_NOTE && !printNotes) continue;
             std::printf("[%8.3f] %-16s wParam=%lu lParam=%ld\n", elapsed(), messageName(m.id),
                         static_cast<unsigned long>(m.wparam), static_cast<long>(m.lparam));
+        }
+        if (ended && voice.playing())
+            std::printf("[%8.3f] voice stopped at %u ms\n", elapsed(), unsigned(voice.stop()));
+        if (started && voiceDue && !ended && elapsed() >= voiceAt) {
+            voiceDue = false;
+            startVoice();
         }
         const double now = elapsed();
         if (!started && now > 5.0) {
@@ -212,22 +270,27 @@ int main(int argc, char** argv) {
             switch (a.kind) {
             case PlayAction::Pause:
                 what = "pause", r = zelPause(engine);
+                voice.pause();
                 break;
             case PlayAction::Resume:
                 what = "resume";
                 r = zelPlay(engine, songPath.c_str(), key, nullptr, nullptr, tempo, 0, nullptr);
+                voice.pause();  // the same toggle: the voice goes on where it paused
                 break;
             case PlayAction::Rewind:
                 what = "rewind", r = zelRewind(engine, static_cast<int32_t>(a.value));
+                moveVoice();
                 break;
             case PlayAction::Forward:
                 what = "forward", r = zelFastForward(engine, static_cast<int32_t>(a.value));
+                moveVoice();
                 break;
             case PlayAction::Seek: {
                 what = "seek";
                 int32_t length = 0;
                 zelGetLength(engine, &length);
                 r = zelRewindToRepeat(engine, static_cast<int32_t>(length * a.value / 100.0));
+                moveVoice();
                 break;
             }
             case PlayAction::Tempo:
@@ -259,8 +322,12 @@ int main(int argc, char** argv) {
                             position, percent);
         }
         std::fflush(stdout);
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A voice due soon is started on time, not at the next tenth of a second.
+        double wait = 0.1;
+        if (started && voiceDue) wait = std::clamp(voiceAt - elapsed(), 0.001, 0.1);
+        if (!ended) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    if (voice.playing()) std::printf("[%8.3f] voice stopped at %u ms\n", elapsed(), unsigned(voice.stop()));
     if (captureLost)
         std::fprintf(stderr,
                      "lyrovia-play: the capture failed: not all of the song's audio could be written to %s\n",
@@ -286,5 +353,5 @@ int main(int argc, char** argv) {
     while (queue->take(m))
         std::printf("[%8.3f] %s\n", elapsed(), messageName(m.id));
     if (stopSignal) return lyrovia::process::exitStatusFor(stopSignal);
-    return ended && !engineError ? 0 : 1;
+    return ended && !engineError && !voiceFailed ? 0 : 1;
 }
