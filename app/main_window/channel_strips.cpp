@@ -14,11 +14,6 @@ namespace lyrovia::gui {
 
 namespace {
 
-// Sixteen strips and the row names fit beside the player controls at the window's smallest width.
-constexpr int kMeterHeight = 76;
-constexpr int kLampSize = 20;
-constexpr qreal kUnusedOpacity = 0.4;
-
 // The strip's number: a caption on the strip's own background that reports clicks.
 class NumberButton : public QAbstractButton {
 public:
@@ -34,6 +29,21 @@ protected:
         p.drawText(rect().translated(isDown() ? 1 : 0, isDown() ? 1 : 0), Qt::AlignCenter, text());
     }
 };
+
+}  // namespace
+
+QAbstractButton* makeStripCaption(const QString& caption, QWidget* parent) {
+    auto* b = new NumberButton(parent);
+    b->setText(caption);
+    return b;
+}
+
+namespace {
+
+// Sixteen strips and the row names fit beside the player controls at the window's smallest width.
+constexpr int kMeterHeight = kStripMeterHeight;
+constexpr int kLampSize = kStripLampSize;
+constexpr qreal kUnusedOpacity = 0.4;
 
 template <class T> T* named(T* w, const char* stem, int strip) {
     w->setObjectName(QString("%1%2").arg(stem).arg(strip + 1, 2, 10, QChar('0')));
@@ -81,8 +91,7 @@ ChannelStrip buildStrip(int i, QWidget& panel) {
     s.volTrack->setMin(kStripVolumeMin);
     s.volTrack->setMax(kStripVolumeMax);
     s.volTrack->setPosition(0);
-    s.MasterTrack = named(new NumberButton(s.Bevel), "MasterTrack", i);
-    s.MasterTrack->setText(QString("%1").arg(i + 1, 2));
+    s.MasterTrack = named(makeStripCaption(QString("%1").arg(i + 1, 2), s.Bevel), "MasterTrack", i);
     s.MasterTrack->setToolTip(QString("Channel %1").arg(i + 1));
     for (QWidget* w : {static_cast<QWidget*>(s.MuteTrack), static_cast<QWidget*>(s.SoloTrack),
                        static_cast<QWidget*>(s.InfoTrack)})

@@ -26,8 +26,14 @@ struct ChannelStrip {
 };
 using ChannelStrips = std::array<ChannelStrip, kStripCount>;
 
+// The height of the meters and sliders, and the size of the lamps and buttons, shared by the voice strip.
+inline constexpr int kStripMeterHeight = 76, kStripLampSize = 20;
+
 // The volume slider's range and start.
 inline constexpr int kStripVolumeMin = -32, kStripVolumeMax = 31;
+
+// A caption on a strip's own background that reports clicks (the strips' numbers).
+QAbstractButton* makeStripCaption(const QString& caption, QWidget* parent);
 
 // Makes the strips and the row names in panel (the strips' place), laid out left to right.
 void buildChannelStrips(ChannelStrips& strips, QWidget& panel);

@@ -2,6 +2,7 @@
 #include "app/main_window/main_window_ui.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QVariant>
 
 namespace lyrovia::gui {
@@ -50,6 +51,14 @@ void applyControlStates(Ui& ui, const ControlStates& c) {
     setOn(ui.RecordMenuItem, c.RecordMenuItem);
     setOn(ui.SavePerfMenuItem, c.SavePerfMenuItem);
     setOn(ui.ClearPerfMenuItem, c.ClearPerfMenuItem);
+    setOn(ui.RecButton, c.RecButton);
+    if (ui.RecButton->recording() != c.RecButtonRecording) ui.RecButton->setRecording(c.RecButtonRecording);
+    if (ui.MonitorButton->stateOn() != c.MonitorOn) ui.MonitorButton->setStateOn(c.MonitorOn);
+    setOn(ui.SavePfcButton, c.SavePfcButton);
+    setOn(ui.ClearButton, c.ClearButton);
+    if (ui.DelayBar->position() != c.DelayBar) ui.DelayBar->setPosition(c.DelayBar);
+    // Greyed while a hardware-mode take holds the echo at 0.
+    setOn(ui.EchoLabel, !c.EchoLabelGrey);
     const QString monitor = QString::fromStdString(c.MonitorCaption);
     if (ui.MonitorMenuItem->text() != monitor) ui.MonitorMenuItem->setText(monitor);
 
@@ -67,6 +76,7 @@ void applyControlStates(Ui& ui, const ControlStates& c) {
     ui.FileStatusDisplay->setFileLoaded(c.FileLoaded);
     setOn(ui.Panel5, c.ChannelStrips);
     applyStripStates(ui.Strips, c.Strips);
+    applyVoiceStripStates(ui.Voice, c);
 }
 
 }  // namespace lyrovia::gui

@@ -55,6 +55,49 @@ TCoolSliderH* slider(QWidget* parent, const SliderRange& range) {
     return s;
 }
 
+// Record and the performance: the take's buttons and sliders, then what can be done with the take.
+QWidget* buildRecordPanel(Ui& ui, QWidget* left) {
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    grid->addWidget(smallCaption("Record", left), 0, 0);
+    auto* take = new QHBoxLayout;
+    take->setSpacing(6);
+    ui.RecButton = new TRecBmpButton(left);
+    ui.RecButton->setToolTip("Record");
+    ui.RecButton->setFixedSize(32, 32);
+    ui.MonitorButton = new TMonitorButton(left);
+    ui.MonitorButton->setToolTip("Monitor");
+    ui.MonitorButton->setFixedSize(32, 32);
+    take->addWidget(ui.RecButton);
+    take->addSpacing(8);
+    take->addWidget(ui.MonitorButton);
+    take->addWidget(smallCaption("Monitor", left));
+    take->addStretch();
+    grid->addLayout(take, 0, 1);
+    ui.EchoLabel = smallCaption("Echo", left);
+    ui.DelayBar = slider(left, kEchoRange);
+    ui.DelayBar->setToolTip("50 %");
+    grid->addWidget(ui.EchoLabel, 1, 0);
+    grid->addWidget(ui.DelayBar, 1, 1);
+    ui.Label7 = smallCaption("Volume", left);
+    ui.RecVolSlider = slider(left, kRecordVolumeRange);
+    grid->addWidget(ui.Label7, 2, 0);
+    grid->addWidget(ui.RecVolSlider, 2, 1);
+    grid->addWidget(smallCaption("Performance!", left), 3, 0);
+    auto* perf = new QHBoxLayout;
+    perf->setSpacing(6);
+    ui.SavePfcButton = button(skin::Glyph::Save, "Save performance", left, 26);
+    ui.ClearButton = button(skin::Glyph::Clear, "Clear performance", left, 26);
+    perf->addWidget(ui.SavePfcButton);
+    perf->addWidget(smallCaption("Save...", left));
+    perf->addSpacing(8);
+    perf->addWidget(ui.ClearButton);
+    perf->addWidget(smallCaption("Clear", left));
+    perf->addStretch();
+    grid->addLayout(perf, 3, 1);
+    return panel(left, grid);
+}
+
 QWidget* buildPlayerControls(Ui& ui, QWidget* parent) {
     auto* left = new QWidget(parent);
     left->setFixedWidth(300);
@@ -122,6 +165,7 @@ QWidget* buildPlayerControls(Ui& ui, QWidget* parent) {
     ui.HintLabel->setStyleSheet(QString("color: %1;").arg(skin::colour::text.name()));
     controls->addWidget(ui.HintLabel, 3, 0, 1, 2);
     col->addWidget(panel(left, controls));
+    col->addWidget(buildRecordPanel(ui, left));
     col->addStretch();
     return left;
 }
@@ -218,11 +262,11 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.PlayMenu->addSeparator();
     ui.ResetTempoKeyMenuItem = absent(ui.PlayMenu, "Reset Tempo,&Key", QKeySequence("Ctrl+Z"));
     ui.RecordMenu = bar.addMenu("&Record");
-    ui.RecordMenuItem = absent(ui.RecordMenu, "&Record", QKeySequence(Qt::Key_F8));
-    ui.MonitorMenuItem = absent(ui.RecordMenu, "Turn ON Monitor", QKeySequence(Qt::Key_Insert));
+    ui.RecordMenuItem = item(ui.RecordMenu, "&Record", QKeySequence(Qt::Key_F8));
+    ui.MonitorMenuItem = item(ui.RecordMenu, "Turn ON Monitor", QKeySequence(Qt::Key_Insert));
     ui.RecordMenu->addSeparator();
-    ui.SavePerfMenuItem = absent(ui.RecordMenu, "S&ave Performance", QKeySequence("Shift+F1"));
-    ui.ClearPerfMenuItem = absent(ui.RecordMenu, "&Clear Performance", QKeySequence("Ctrl+Del"));
+    ui.SavePerfMenuItem = item(ui.RecordMenu, "S&ave Performance", QKeySequence("Shift+F1"));
+    ui.ClearPerfMenuItem = item(ui.RecordMenu, "&Clear Performance", QKeySequence("Ctrl+Del"));
     ui.View1 = bar.addMenu("&View");
     ui.Playlist1 = absent(ui.View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
     ui.View1->addSeparator();

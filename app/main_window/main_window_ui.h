@@ -8,6 +8,7 @@
 #include "app/controls/lyric_box.h"
 #include "app/controls/readouts.h"
 #include "app/main_window/channel_strips.h"
+#include "app/main_window/voice_strip.h"
 #include "app/services/web_pages.h"
 #include "app/session/control_states.h"
 
@@ -28,6 +29,8 @@ inline constexpr SliderRange kProgressRange{0, 99, 0};
 inline constexpr SliderRange kTempoRange{60, 240, 120};
 inline constexpr SliderRange kKeyRange{-127, 127, 0};
 inline constexpr SliderRange kMasterVolumeRange{50, 150, 100};
+inline constexpr SliderRange kEchoRange{0, 500, 0};
+inline constexpr SliderRange kRecordVolumeRange{0, 63, 31};
 
 // The margin around the window's content (none in full screen) and between the lyrics and the strips.
 inline constexpr int kChromeMargin = 10;
@@ -56,6 +59,14 @@ struct Ui {
     QWidget* PlayerControls = nullptr;
     QWidget* Panel5 = nullptr;
     ChannelStrips Strips{};  // made when the first song is loaded
+    VoiceStrip Voice{};      // made with them, left of them
+    // Recording and the performance: Record, the monitor, the echo and record volume, Save and Clear.
+    TRecBmpButton* RecButton = nullptr;
+    TMonitorButton* MonitorButton = nullptr;
+    TCoolSliderH* DelayBar = nullptr;
+    TCoolSliderH* RecVolSlider = nullptr;
+    QLabel *EchoLabel = nullptr, *Label7 = nullptr;
+    TSimpleBmpButton *SavePfcButton = nullptr, *ClearButton = nullptr;
     TSimpleBmpButton* FontButton = nullptr;
     TSimpleBmpButton* PaintButton = nullptr;
     QLabel* HintLabel = nullptr;

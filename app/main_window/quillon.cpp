@@ -72,6 +72,7 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     };
     connectUi();
     connectMenus();
+    connectRecording();
     FormCreate();
 }
 
@@ -244,9 +245,9 @@ void TQuillon::closeEvent(QCloseEvent* e) {
             // The user chose to quit: a file handed over meanwhile is not opened into a closing window.
             handOffs_.clear();
         }
-        // A changed song is asked about as opening another file asks; Cancel keeps the program open. A
-        // program that is being ended cannot wait for an answer.
-        if (st().SongChanged && !programTerminating()) {
+        // A changed song and a take not saved are asked about as opening another file asks; Cancel keeps
+        // the program open. A program that is being ended cannot wait for an answer.
+        if ((st().SongChanged || st().PerformanceUnsaved) && !programTerminating()) {
             FileCommandScope command(*this);
             if (!CloseSong()) {
                 e->ignore();

@@ -72,6 +72,13 @@ public:
     void LargeButtonClick();
     void New1Click();
     void Save1Click();
+    // Recording and the performance (quillon_recording.cpp).
+    void RecButtonClick();
+    void MonitorButtonClick();
+    void DelayBarChange();
+    void RecVolSliderChange();
+    void SavePfcButtonClick();
+    void ClearButtonClick();
     void SaveAs1Click();
     void FontButtonClick();
     void Font1Click();
@@ -108,6 +115,9 @@ private:
     void FormDestroy();
     void connectUi();
     void connectMenus();
+    void connectRecording();
+    // The processing mode window, shown before the first take (quillon_recording.cpp).
+    void chooseProcessingMode();
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
@@ -158,6 +168,10 @@ private:
     void MuteTrackChange(int strip);
     void SoloTrackChange(int strip);
     void VolTrackChange(int strip);
+    void WaveOutMuteButtonChange();
+    // quillon_voice.cpp: the voice's volume.
+    void WaveOutSliderChange();
+    void MidiOutMuteButtonChange();
 
     // What the window shows of the session (SessionView).
     void showLyrics(const song::TlyricList* list) override;
@@ -183,6 +197,7 @@ private:
     // quillon_voice.cpp
     void loadSyncSettings(const std::string& path) override;
     void saveSyncSettings() override;
+    void warnIfVoiceVolumeLow();
 
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }

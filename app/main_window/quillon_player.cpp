@@ -44,6 +44,7 @@ void TQuillon::showHint() {
 void TQuillon::PlayButtonClick() {
     if (!ui_.PlayButton->ownEnabled()) return;
     FileCommandScope command(*this);
+    warnIfVoiceVolumeLow();
     session_.play();
     showControls();
 }

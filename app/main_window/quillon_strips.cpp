@@ -1,11 +1,17 @@
-// The channel strips' handlers: each lamp and slider hands the singer's choice to the session, which
-// sends the channels' volumes to the engine at once; the strips then show what the session holds.
+// The channel strips' and the voice strip's handlers: each lamp and slider hands the singer's choice to
+// the session, which sends the channels' volumes to the engine at once; the strips then show what the
+// session holds.
 #include "app/main_window/quillon.h"
 
 namespace lyrovia::gui {
 
 void TQuillon::buildStrips() {
     buildChannelStrips(ui_.Strips, *ui_.Panel5);
+    buildVoiceStrip(ui_.Voice, *ui_.Panel5);
+    connect(ui_.Voice.WaveOutMuteButton, &TLedButton::OnChange, this, &TQuillon::WaveOutMuteButtonChange);
+    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnChange, this, &TQuillon::WaveOutSliderChange);
+    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnScroll, this, &TQuillon::WaveOutSliderChange);
+    connect(ui_.Voice.MidiOutMuteButton, &TLedButton::OnChange, this, &TQuillon::MidiOutMuteButtonChange);
     for (int i = 0; i < kStripCount; ++i) {
         const ChannelStrip& s = ui_.Strips[std::size_t(i)];
         connect(s.MuteTrack, &TLedButton::OnChange, this, [this, i] { MuteTrackChange(i); });
@@ -26,6 +32,16 @@ void TQuillon::SoloTrackChange(int strip) {
 
 void TQuillon::VolTrackChange(int strip) {
     session_.setChannelVolume(strip, ui_.Strips[std::size_t(strip)].volTrack->position());
+    showControls();
+}
+
+void TQuillon::WaveOutMuteButtonChange() {
+    session_.setVoiceMute(ui_.Voice.WaveOutMuteButton->state());
+    showControls();
+}
+
+void TQuillon::MidiOutMuteButtonChange() {
+    session_.setMidiMute(ui_.Voice.MidiOutMuteButton->state());
     showControls();
 }
 

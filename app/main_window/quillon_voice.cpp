@@ -1,4 +1,5 @@
 // The main window and a performance's voice: the vocal synchronisation settings of the file open.
+#include "app/controls/balloon.h"
 #include "app/main_window/quillon.h"
 
 namespace lyrovia::gui {
@@ -8,6 +9,9 @@ void TQuillon::loadSyncSettings(const std::string& path) {
     OffsetForm->resetSliders();
     OffsetForm->setOpenFile(path);
     OffsetForm->loadSettings();
+    if (OffsetForm->syncOn() && ui_.Voice.RecLedLevel)
+        showBalloon(this, "Sync Performance", "Synchronization settings are On", balloonInfo,
+                    ui_.Voice.RecLedLevel->mapToGlobal(ui_.Voice.RecLedLevel->rect().center()), 3000);
 }
 
 // The song has been closed: no performance is open to keep settings of its own, the shared ones are kept.
@@ -17,3 +21,15 @@ void TQuillon::saveSyncSettings() {
 }
 
 }  // namespace lyrovia::gui
+
+void TQuillon::WaveOutSliderChange() {
+    if (ui_.Voice.WaveOutSlider) session_.setWaveOutVolume(ui_.Voice.WaveOutSlider->position());
+}
+
+// Play's warning that the voice will hardly be heard.
+void TQuillon::warnIfVoiceVolumeLow() {
+    TCoolSliderV* slider = ui_.Voice.WaveOutSlider;
+    if (!slider || slider->position() != kWaveOutMin || st().Playing || st().WorkingMidiPath.empty()) return;
+    showBalloon(this, "Volume low!", "Wave output volume is low!", balloonWarning,
+                slider->mapToGlobal(slider->rect().center()), 3000);
+}

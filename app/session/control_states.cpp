@@ -18,7 +18,7 @@ ControlStates controlStates(const MainWindowState& st) {
 
     // Play when stopped or paused; Stop when under way; the moves while playing, but not while recording.
     const bool moves = song && playing && !st.Recording;
-    c.PlayButton = c.PlayMenuItem = song && !playing;
+    c.PlayButton = c.PlayMenuItem = song && !playing && !st.Recording;
     c.StopButton = c.StopMenuItem = song && (playing || paused);
     c.PauseButton = c.PauseMenuItem = moves;
     c.RewindButton = c.RewindMenuItem = moves;
@@ -47,7 +47,21 @@ ControlStates controlStates(const MainWindowState& st) {
     c.RecordMenuItem = song && (st.Recording || !busy);
     c.SavePerfMenuItem = song && voice && st.PerformanceUnsaved && !st.Recording;
     c.ClearPerfMenuItem = song && voice && !underWay;
+    c.RecButton = c.RecordMenuItem;
+    c.RecButtonRecording = st.Recording;
+    // The button saves a take while nothing plays; the menu item also while its voice plays.
+    c.SavePfcButton = c.SavePerfMenuItem && !underWay;
+    c.ClearButton = c.ClearPerfMenuItem;
+    c.MonitorOn = st.MonitorOn;
     c.MonitorCaption = st.MonitorOn ? "Turn OFF Monitor" : "Turn ON Monitor";
+    c.DelayBar = st.EchoDelay;
+    c.EchoLabelGrey = st.EchoGreyed;
+
+    c.WaveOutMuteButton = st.WaveOutMuteLed;
+    c.MidiOutMuteButton = st.MidiOutMuteLed;
+    const bool voiceSet = !st.RecordedVoicePath.empty() || voice;
+    c.WaveOutSlider = c.VoiceTrackBtn1 = c.VoiceTrackBtn2 = song && voiceSet && !st.Recording;
+    c.RecLedLevel = st.RecLedLevel;
 
     c.FontButton = c.MagnifyButton = c.DemagnifyButton = st.LyricList != nullptr;
     c.Font1 = st.LyricList != nullptr || !st.WordsClosed;

@@ -28,7 +28,18 @@ struct ControlStates {
     bool TempoSlider = false, KeySlider = false, MasterVolumeSlider = false;
     // Recording and performances.
     bool RecordMenuItem = false, SavePerfMenuItem = false, ClearPerfMenuItem = false;
+    bool RecButton = false, RecButtonRecording = false;
+    bool SavePfcButton = false, ClearButton = false;
+    bool MonitorOn = false;
     std::string MonitorCaption;
+    // The echo slider's position (held at 0 during a hardware-mode take, when its label is grey).
+    int DelayBar = 0;
+    bool EchoLabelGrey = false;
+    // The voice strip: its two lamps, the voice's volume and information buttons (while a voice is set),
+    // and its level bar.
+    bool WaveOutMuteButton = false, MidiOutMuteButton = false;
+    bool WaveOutSlider = false, VoiceTrackBtn1 = false, VoiceTrackBtn2 = false;
+    int RecLedLevel = 0;
     // The lyrics: the buttons that need words, and the layout buttons (the current layout's is off).
     bool FontButton = false, Font1 = false, MagnifyButton = false, DemagnifyButton = false;
     bool SmallButton = false, MediumButton = false, LargeButton = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/session/song_save_levels.h"
+#include "app/session/take_mixer.h"
 #include "song/lyrics.h"
 #include "zeldmus32/zeldmus32.h"
 
@@ -72,6 +73,20 @@ struct MainWindowState {
     std::int32_t RewindAdjust = 0;
     // The voice strip's wave output slider (0-90): the voice's volume.
     std::int32_t WaveOutPosition = 45;
+    // The voice strip: its two lamps (voice mute, MIDI mute), the voice silenced in the wave library,
+    // every MIDI channel muted by the MIDI lamp, and the strips' own mute lamps kept while it is, since
+    // the MIDI mute does not change them.
+    bool WaveOutMuteLed = false, MidiOutMuteLed = false;
+    bool VoiceSilenced = false, MidiMuted = false;
+    std::array<bool, kStripCount> MuteLedsWhileMidiMuted{};
+    // The lamps a take turned off, turned on again when it ends.
+    bool WaveMuteWasOn = false, MidiMuteWasOn = false;
+    // The take's controls: the echo slider (0-500 ms) and its position before a hardware-mode take (which
+    // greys its label and holds it at 0), the record volume slider, and the mixer as the take found it.
+    std::int32_t EchoDelay = 0, SavedEchoDelay = 0;
+    bool EchoGreyed = false;
+    std::int32_t RecordVolume = kRecordVolumeStart;
+    SavedMixerSettings SavedMixer;
     bool WavePlaybackClosed = false;  // the wave library closed its playback device (the wizard waits)
     std::int32_t RecLedLevel = 0;     // the recording level meter's reading
     bool MidiPreference = true;
@@ -102,8 +117,7 @@ struct MainWindowState {
     std::array<std::int32_t, kStripCount> StripMeters{};
     ChannelSettingsTable ChannelSettings{};
     SavedInstrumentTable SavedInstrument{};
-    // Set by recording, which the program does not have yet: it stays false, so the performance
-    // questions of the file commands are never asked.
+    // A take was recorded and not saved in a performance file yet.
     bool PerformanceUnsaved = false;
 };
 

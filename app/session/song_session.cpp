@@ -113,6 +113,8 @@ void SongSession::wavePlaybackClosed() {
 }
 
 void SongSession::release() {
+    // A take still running ends here, the mixer put back.
+    finishRecording();
     st_.Released = true;
     freeLyrics();
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);

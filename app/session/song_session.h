@@ -12,6 +12,10 @@
 
 namespace lyrovia::gui {
 
+// The buffer size a take records with: in software mode the size asked for, in whole 4-byte frames and
+// at least 16 bytes; in hardware mode always 4096.
+int takeBufferSize(int requested, bool software);
+
 class SongSession {
 public:
     SongSession(SessionEngine& engine, SessionMixer& mixer, SessionWave& wave, SessionPrompts& prompts,
@@ -39,6 +43,31 @@ public:
     void setChannelMute(int channel, bool on);
     void setChannelSolo(int channel, bool on);
     void setChannelVolume(int channel, int position);
+    // The voice strip's lamps (song_session_voice_strip.cpp), on the lamp's state after the singer's
+    // press: the voice mute silences the recorded voice, the MIDI mute every MIDI channel. Neither stays
+    // on without a performance's voice or while a take is recorded.
+    void setVoiceMute(bool on);
+    void setMidiMute(bool on);
+
+    // Takes (song_session_recording.cpp). Record: a take of the microphone while the song plays, with the
+    // mixer set for the processing mode (the window has asked for the mode when none was chosen yet);
+    // while a take runs it ends the take and the song. The end of a take makes it the performance's
+    // voice and puts the mixer back.
+    void record();
+    void finishRecording();
+    // Clear: the performance's voice deleted, once the user agrees.
+    void clearPerformance();
+    // The monitor button, the echo slider (0-500 ms; held at 0 during a hardware-mode take) and the record
+    // volume slider (0-63).
+    void toggleMonitor();
+    void setEchoDelay(int position);
+    void setRecordVolume(int position);
+    // The configuration windows' monitor test: the microphone heard (through the wave output when
+    // softwareMonitor, else through the card) and recorded to no file. False when the recorder did not start.
+    bool startMonitorTest(int bufferSize, bool softwareMonitor);
+    void stopMonitorTest();
+    // The card can carry the monitor itself (hardware pass-through): it has a microphone mute control.
+    bool hasMicMuteControl();
 
     // The transport (song_session_transport.cpp).
     void play();
@@ -98,6 +127,17 @@ private:
     void applyTempo();
     void applyMasterVolume();
     void applyStripRule();
+    // song_session_voice_strip.cpp
+    bool voiceSet() const;
+    void silenceVoice(bool silenced);
+    void clearMidiMute();
+    void voiceAfterMute();
+    void voiceBeforeSolo();
+    void voiceAfterSolo();
+    // The voice goes: both lamps off, the channels and the voice heard again.
+    void voiceStripOff();
+    // song_session_recording.cpp: the lamps a take turned off, on again.
+    void lampsBackAfterTake();
     void endOfSong();
     bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void freeLyrics();

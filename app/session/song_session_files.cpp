@@ -132,6 +132,8 @@ bool SongSession::close() {
         st_.SongChanged = false;
         return true;
     }
+    // A take under way becomes the performance's voice, which the question below can save.
+    finishRecording();
     if (st_.Playing || st_.Paused) {
         stopEngine();
         view_.refreshRecentFiles("");

@@ -109,6 +109,7 @@ void SongSession::readVoice(const std::string& path) {
 }
 
 void SongSession::dropVoice() {
+    voiceStripOff();
     for (std::string* path : {&st_.RecordingTempPath, &st_.RecordedVoicePath}) {
         if (!path->empty()) fs::removeFile(*path);
         path->clear();

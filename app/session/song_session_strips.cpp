@@ -17,11 +17,14 @@ void SongSession::setChannelMute(int channel, bool on) {
     c.Mute = on;
     // A muted channel cannot stay the one heard alone.
     if (on && c.Solo) c.Solo = 0;
+    if (st_.MidiMuted) st_.MuteLedsWhileMidiMuted[std::size_t(channel)] = on;
+    voiceAfterMute();
     applyStripRule();
 }
 
 void SongSession::setChannelSolo(int channel, bool on) {
     if (!isStrip(channel)) return;
+    voiceBeforeSolo();
     ChannelSetting& c = st_.ChannelSettings[std::size_t(channel)];
     c.Solo = on;
     if (on) {
@@ -31,6 +34,7 @@ void SongSession::setChannelSolo(int channel, bool on) {
             if (&other != &c) other.Solo = 0;
     }
     applyStripRule();
+    voiceAfterSolo();
 }
 
 void SongSession::setChannelVolume(int channel, int position) {

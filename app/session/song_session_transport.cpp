@@ -72,6 +72,7 @@ void SongSession::stop() {
     st_.ChannelActivity.fill(0);
     st_.StripMeters.fill(0);
     st_.PlaylistPlaying = false;
+    finishRecording();
     stopVoice();
     stopEngine();
     ended();
@@ -162,6 +163,7 @@ void SongSession::poll(bool knobHeld) {
 
 void SongSession::endOfSong() {
     engine_.stop(st_.EngineHandle);
+    finishRecording();
     stopVoice();
     view_.refreshRecentFiles("");
     st_.Playing = false;
@@ -205,6 +207,8 @@ void SongSession::started() {
 void SongSession::ended() {
     if (!st_.SongLoaded) return;
     view_.runPlayerTimer(false);
+    // The song's end is the take's.
+    finishRecording();
     stopVoice();
     st_.Playing = st_.Paused = st_.Starting = false;
     view_.showProgress(0);

@@ -26,7 +26,8 @@ StripStates stripStates(const MainWindowState& st, const TrackInfos& tracks) {
         StripState& s = strips[std::size_t(i)];
         const ChannelSetting& c = st.ChannelSettings[std::size_t(i)];
         s.Used = st.SongLoaded && trackOfChannel(tracks, i).has_value();
-        s.Mute = c.Mute != 0;
+        // The MIDI mute mutes every channel without touching the strips' own lamps.
+        s.Mute = st.MidiMuted ? st.MuteLedsWhileMidiMuted[std::size_t(i)] : c.Mute != 0;
         s.Solo = c.Solo != 0;
         s.Volume = -c.VolumeOffset;
         s.Activity = st.StripMeters[std::size_t(i)];

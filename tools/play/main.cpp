@@ -1,14 +1,17 @@
 // lyrovia-play: plays a song through the engine, as the main window drives it: zelProcessMessage every
 // 100 ms, every posted message printed with a time stamp, and once a second the time, position and
 // progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
-// to a wave file through the capture effect instead of being heard. A performance file plays with its
-// recorded voice in step, --vocal-offset moving the voice's start against the song's.
+// to a wave file through the capture effect instead of being heard. With --record-performance the voice is
+// recorded from the input device for the song's length and saved behind the song as a performance file. A
+// performance file plays with its recorded voice in step, --vocal-offset moving the voice's start against
+// the song's.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
 #include "platform/music/smf_loader.h"
 #include "platform/music/soundfont.h"
 #include "platform/process/stop_signals.h"
+#include "tools/play/performance_take.h"
 #include "tools/play/performance_voice.h"
 #include "tools/play/play_script.h"
 #include "tools/play/wavetap_registration.h"
@@ -63,6 +66,12 @@ void usage() {
                  "                            tempo F, key N, volume CH=V, instrument CH=P\n"
                  "  --no-notes                do not print WM_ZEL_NOTE\n"
                  "  --capture OUT.wav         write the song to a wave file (silently, in real time)\n"
+                 "  --record-performance OUT.pfc\n"
+                 "                            record the voice from the input device while the song plays\n"
+                 "                            and save song and voice as a performance file\n"
+                 "  --monitor                 hear the voice while it is recorded\n"
+                 "  --echo MS                 echo on the heard voice (0-500 ms)\n"
+
                  "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
                  "                            starts playing (negative: before the song)\n");
 }
@@ -70,7 +79,9 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songPath, device, scriptText, capturePath;
+    std::string songPath, device, scriptText, capturePath, performancePath;
+    bool monitor = false;
+    int echo = 0;
     double tempo = 1.0;
     int key = 0, master = 0, vocalOffset = 0;
     bool printNotes = true;
@@ -119,6 +130,20 @@ int main(int argc, char** argv) {
                 return 2;
             }
             vocalOffset = static_cast<int>(ms);
+        } else if (arg == "--record-performance") {
+            performancePath = value();
+            if (performancePath.empty()) {
+                std::fprintf(stderr, "lyrovia-play: --record-performance needs a file name\n");
+                return 2;
+            }
+        } else if (arg == "--monitor") {
+            monitor = true;
+        } else if (arg == "--echo") {
+            echo = std::atoi(value().c_str());
+            if (echo < 0 || echo > 500) {
+                std::fprintf(stderr, "lyrovia-play: --echo takes 0 to 500 ms\n");
+                return 2;
+            }
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -147,6 +172,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lyrovia-play: %s\n", check.error.c_str());
         return 1;
     }
+    if (!capturePath.empty() && !performancePath.empty()) {
+        std::fprintf(stderr, "lyrovia-play: --capture and --record-performance cannot go together\n");
+        return 2;
+    }
     if (!(tempo > 0)) {
         std::fprintf(stderr, "lyrovia-play: the tempo factor must be positive\n");
         return 2;
@@ -173,9 +202,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A capture is the song alone; a performance otherwise plays with its voice.
+    // A capture is the song alone, and a take hears the song alone; a performance otherwise plays with its
+    // voice.
     PerformanceVoice voice;
-    if (!capture && !voice.open(songPath, error)) {
+    if (!capture && performancePath.empty() && !voice.open(songPath, error)) {
         std::fprintf(stderr, "lyrovia-play: %s\n", error.c_str());
         return 1;
     }
@@ -189,6 +219,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     zelSetGlobalVolume(engine, master);
+    // The recorder starts first, then the song: the take's start is the song's.
+    std::optional<PerformanceTake> take;
+    if (!performancePath.empty()) {
+        take.emplace();
+        if (std::string why; !take->start(queue->handle(), monitor, echo, why)) {
+            std::fprintf(stderr, "lyrovia-play: the take could not start: %s\n", why.c_str());
+            zelCloseDown(engine);
+            return 1;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -240,6 +280,7 @@ int main(int argc, char** argv) {
         zelProcessMessage(engine);
         lyrovia::messages::Message m;
         while (queue->take(m)) {
+            if (take && take->handle(m)) continue;
             if (voice.handle(m)) continue;
             if (m.id == WM_ZEL_STARTED && !started) voiceAt = elapsed() + vocalOffset / 1000.0;
             if (m.id == WM_ZEL_STARTED) started = true;
@@ -348,10 +389,30 @@ int main(int argc, char** argv) {
                         capturePath.c_str());
         }
     }
+    bool takeSaved = true;
+    if (take) {
+        take->stop();
+        // The recorder hands its last buffers over before it closes.
+        const double until = elapsed() + 5.0;
+        lyrovia::messages::Message w;
+        while (!take->closed() && elapsed() < until) {
+            while (queue->take(w))
+                take->handle(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::string why;
+        takeSaved = !take->deviceLost() && ended && take->save(songPath, performancePath, why);
+        if (take->deviceLost()) why = "the input device went away during the take";
+        if (!ended && why.empty()) why = "the song did not play to its end";
+        if (takeSaved)
+            std::printf("[%8.3f] performance saved to %s\n", elapsed(), performancePath.c_str());
+        else
+            std::fprintf(stderr, "lyrovia-play: no performance saved: %s\n", why.c_str());
+    }
     zelCloseDown(engine);
     lyrovia::messages::Message m;
     while (queue->take(m))
         std::printf("[%8.3f] %s\n", elapsed(), messageName(m.id));
     if (stopSignal) return lyrovia::process::exitStatusFor(stopSignal);
-    return ended && !engineError && !voiceFailed ? 0 : 1;
+    return ended && !engineError && takeSaved && !voiceFailed ? 0 : 1;
 }
