@@ -20,8 +20,6 @@ void TQuillon::saveSyncSettings() {
     OffsetForm->saveSettings();
 }
 
-}  // namespace lyrovia::gui
-
 void TQuillon::WaveOutSliderChange() {
     if (ui_.Voice.WaveOutSlider) session_.setWaveOutVolume(ui_.Voice.WaveOutSlider->position());
 }
@@ -33,3 +31,5 @@ void TQuillon::warnIfVoiceVolumeLow() {
     showBalloon(this, "Volume low!", "Wave output volume is low!", balloonWarning,
                 slider->mapToGlobal(slider->rect().center()), 3000);
 }
+
+}  // namespace lyrovia::gui
