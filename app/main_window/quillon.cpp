@@ -65,6 +65,11 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     waveBinding_.setOwner(handle_);
     FileCommandScope starting(*this);
     buildUi(ui_, *this);
+    OffsetForm = new TOffsetForm(iniPath_, this);
+    OffsetForm->onOffsets = [this](int offset, int adjust) {
+        st().VocalOffset = offset;
+        st().RewindAdjust = adjust;
+    };
     connectUi();
     connectMenus();
     connectRecording();
@@ -257,6 +262,7 @@ void TQuillon::closeEvent(QCloseEvent* e) {
         showControls();
         WriteFontSettings();
         writeCloseSettings();
+        OffsetForm->saveSettings();
     } catch (...) {
         messages::trace("closing: a step failed");
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/offset_form.h"
 #include "app/export/export_host.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
@@ -50,6 +51,9 @@ public:
     bool engineFailed() const { return state().EngineHandle == nullptr; }
     // True while a file handed over by a second copy waits for the running file command to finish.
     bool handOffWaiting() const { return !handOffs_.empty(); }
+
+    // The vocal synchronisation window: its settings follow the file open here.
+    TOffsetForm* OffsetForm = nullptr;
 
     // Transport handlers (the buttons, menu items and shortcuts all end here).
     void PlayButtonClick();
@@ -168,6 +172,8 @@ private:
     void SoloTrackChange(int strip);
     void VolTrackChange(int strip);
     void WaveOutMuteButtonChange();
+    // quillon_voice.cpp: the voice's volume.
+    void WaveOutSliderChange();
     void MidiOutMuteButtonChange();
     // The instrument dialog and the channel information (only while a song is loaded).
     void InfoTrackClick(int strip);
@@ -193,6 +199,11 @@ private:
     void hideBusy() override;
     void runPlayerTimer(bool on) override;
     void runMessageTimer(bool on) override;
+    bool runMessagesUntil(const std::function<bool()>& done, int milliseconds) override;
+    // quillon_voice.cpp
+    void loadSyncSettings(const std::string& path) override;
+    void saveSyncSettings() override;
+    void warnIfVoiceVolumeLow();
 
     // What the export window asks of this window (ExportHost, quillon_export.cpp).
     bool StartRender(const std::string& songFile, const std::string& waveFile) override;

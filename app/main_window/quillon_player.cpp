@@ -8,6 +8,8 @@
 #include "platform/instance/single_instance.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 
 #include <algorithm>
@@ -42,6 +44,7 @@ void TQuillon::showHint() {
 void TQuillon::PlayButtonClick() {
     if (!ui_.PlayButton->ownEnabled()) return;
     FileCommandScope command(*this);
+    warnIfVoiceVolumeLow();
     session_.play();
     showControls();
 }
@@ -213,6 +216,26 @@ void TQuillon::runMessageTimer(bool on) {
         DirectMusicMesageTimer.start();
     else
         DirectMusicMesageTimer.stop();
+}
+
+// A loop of its own that the window's messages run in, checked every 2 ms: the voice starts within a few
+// milliseconds of when it is due.
+bool TQuillon::runMessagesUntil(const std::function<bool()>& done, int milliseconds) {
+    if (done()) return true;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(2);
+    bool finished = false;
+    connect(&check, &QTimer::timeout, &loop, [&] {
+        finished = done();
+        if (finished || clock.elapsed() >= milliseconds) loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return finished;
 }
 
 }  // namespace lyrovia::gui

@@ -14,6 +14,8 @@ void TQuillon::buildStrips() {
     buildChannelStrips(ui_.Strips, *ui_.Panel5);
     buildVoiceStrip(ui_.Voice, *ui_.Panel5);
     connect(ui_.Voice.WaveOutMuteButton, &TLedButton::OnChange, this, &TQuillon::WaveOutMuteButtonChange);
+    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnChange, this, &TQuillon::WaveOutSliderChange);
+    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnScroll, this, &TQuillon::WaveOutSliderChange);
     connect(ui_.Voice.MidiOutMuteButton, &TLedButton::OnChange, this, &TQuillon::MidiOutMuteButtonChange);
     for (int i = 0; i < kStripCount; ++i) {
         const ChannelStrip& s = ui_.Strips[std::size_t(i)];

@@ -65,6 +65,15 @@ struct MainWindowState {
     bool SplashShowing = false;
     bool TipsTimerStarted = false;
     bool VoicePlaying = false;
+    // The engine's timing display mode was last set to sync (a performance's voice plays with the song).
+    bool SyncTiming = false;
+    // The vocal synchronisation: the voice's start against the song's in steps of 300 ms (negative: the
+    // voice first), and the seconds added to the voice's position when the song is moved (rewind, forward,
+    // progress slider).
+    std::int32_t VocalOffset = 0;
+    std::int32_t RewindAdjust = 0;
+    // The voice strip's wave output slider (0-90): the voice's volume.
+    std::int32_t WaveOutPosition = 45;
     // The voice strip: its two lamps (voice mute, MIDI mute), the voice silenced in the wave library,
     // every MIDI channel muted by the MIDI lamp, and the strips' own mute lamps kept while it is, since
     // the MIDI mute does not change them.

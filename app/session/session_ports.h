@@ -9,6 +9,7 @@
 #include "zeldmus32/zeldmus32.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,14 @@ public:
     // The player poll (30 ms) and the engine's message pump (100 ms).
     virtual void runPlayerTimer(bool on) = 0;
     virtual void runMessageTimer(bool on) = 0;
+    // Runs the window's messages (the engine's, the timers', the user's) until done answers true or
+    // milliseconds have passed; false when the time ran out first. Play waits like this for the song to
+    // start and between the song and its voice.
+    // The vocal synchronisation settings: those of the song or performance just loaded read (and put in
+    // force), those in force stored when a song is closed.
+    virtual void loadSyncSettings(const std::string& path) = 0;
+    virtual void saveSyncSettings() = 0;
+    virtual bool runMessagesUntil(const std::function<bool()>& done, int milliseconds) = 0;
 };
 
 }  // namespace lyrovia::gui

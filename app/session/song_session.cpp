@@ -102,6 +102,12 @@ void SongSession::restoreRecordingSource() {
 
 void SongSession::wavePlaybackClosed() {
     st_.WavePlaybackClosed = true;
+    // The close of a voice stopped here arrives after the stop, maybe once the next voice has started:
+    // that one plays on.
+    if (voiceClosesDue_ > 0) {
+        --voiceClosesDue_;
+        return;
+    }
     st_.VoicePlaying = false;
     st_.RecLedLevel = 0;
 }

@@ -102,6 +102,10 @@ public:
     void programChanged(std::size_t channel, std::uint16_t program);
     void noteSounded(std::size_t channel, std::uint16_t note);
 
+    // A performance's voice (song_session_voice.cpp): the voice strip's wave output slider moved to
+    // position (0-90), which sets the voice's volume.
+    void setWaveOutVolume(int position);
+
     // The file commands (song_session_files.cpp, song_session_save.cpp).
     void load(const std::string& path);
     bool close();
@@ -152,6 +156,19 @@ private:
     void endOfSong();
     bool convertToSplitCopy(const std::string& path, int& addedTracks);
     void freeLyrics();
+    bool playSong(double factor);
+    // song_session_voice.cpp: the voice played in step with the song.
+    bool recordedVoiceExists() const;
+    void setSyncTiming(bool on);
+    bool startSongAndVoice(double factor);
+    bool startVoice();
+    bool waitForSong();
+    void playVoiceWithSong();
+    void stopVoice();
+    void restartVoice();
+    std::int32_t songSeconds();
+    void moveVoiceTo(std::int32_t at);
+    void followVoiceLevel();
     // song_session_performance.cpp
     bool writePerformance(const std::string& name);
     void readVoice(const std::string& path);
@@ -163,6 +180,10 @@ private:
     SessionPrompts& prompts_;
     SessionView& view_;
     MainWindowState st_;
+    // Play is waiting between the song and its voice: a second Play is not started on top.
+    bool startingVoice_ = false;
+    // Voices stopped here whose device has not reported closing yet.
+    int voiceClosesDue_ = 0;
 };
 
 }  // namespace lyrovia::gui

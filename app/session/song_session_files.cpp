@@ -125,6 +125,7 @@ void SongSession::load(const std::string& path) {
     view_.useSongColours();
     view_.showLyrics(st_.LyricList);
     view_.refreshRecentFiles(path);
+    view_.loadSyncSettings(path);
 }
 
 bool SongSession::close() {
@@ -171,6 +172,7 @@ bool SongSession::close() {
     st_.ExportedWavePath.clear();
     st_.ExportedMp3Path.clear();
     st_.FirstPlayDone = false;
+    view_.saveSyncSettings();
     if (st_.LyricList) st_.WordsClosed = true;
     freeLyrics();
     view_.showSong("");

@@ -97,10 +97,7 @@ void SongSession::finishRecording() {
     if (!st_.Recording) return;
     view_.refreshRecentFiles("");
     wave_.stopRecord();
-    if (st_.VoicePlaying) {
-        wave_.stopPlaying();
-        st_.VoicePlaying = false;
-    }
+    stopVoice();
     st_.RecLedLevel = 0;
     st_.RecordedVoicePath = st_.RecordingTempPath;
     st_.RecordedVoicePresent = fs::fileExists(st_.RecordedVoicePath);
@@ -129,11 +126,7 @@ void SongSession::clearPerformance() {
     if (!controlStates(st_).ClearPerfMenuItem || !voiceSet()) return;
     if (prompts_.ask("Are you sure you want to clear your performance from memory !", MB_YESNO) != IDYES)
         return;
-    if (st_.VoicePlaying) {
-        wave_.stopPlaying();
-        st_.RecLedLevel = 0;
-        st_.VoicePlaying = false;
-    }
+    stopVoice();
     // The lamps go off with the voice, the MIDI channels heard again.
     dropVoice();
     st_.PerformanceUnsaved = false;

@@ -19,32 +19,40 @@ constexpr std::uint16_t kActivityDecay = 5;
 }  // namespace
 
 void SongSession::play() {
-    if (st_.Playing || st_.WorkingMidiPath.empty()) {
+    if (st_.Playing || st_.WorkingMidiPath.empty() || startingVoice_) {
         view_.hideBusy();
         return;
     }
     view_.releasePauseLook();
-    engine_.setTimingDisplayMode(st_.EngineHandle, 0);
+    // A voice recorded with the song keeps its tempo: the engine times the song for it.
+    setSyncTiming(recordedVoiceExists());
     std::fill_n(st_.EngineVolumes.begin(), kChannelTables, kStartLevel);
     const double factor = st_.FileTempo > 0 ? static_cast<double>(st_.Tempo) / st_.FileTempo : 1.0;
     if (!st_.FirstPlayDone) view_.showBusy(fs::fileNameOf(st_.SongPath));
-    st_.Starting = true;
-    const ZEL_RESULT r =
-        engine_.play(st_.EngineHandle, st_.WorkingMidiPath, static_cast<std::int16_t>(st_.KeyShift),
-                     st_.EngineVolumes.data(), st_.ShownInstrument.data(), factor);
-    if (r != ZEL_OK) {
-        // The notice stays on top of every window: it would cover the box the user has to answer.
+    if (!startSongAndVoice(factor)) {
         view_.hideBusy();
-        // Without a sound output the engine has shown its own box, which names the cause: one is enough.
-        if (r != ZEL_NO_OUTPUT) prompts_.ask("Could not initialize playback.", messages::MB_ICONERROR);
-        // Stop puts everything back as after a song's end, whatever state Play left it in.
-        st_.Starting = false;
-        stop();
         return;
     }
     view_.hideBusy();
     st_.FirstPlayDone = true;
     view_.refreshRecentFiles("");
+    if (!st_.RecordedVoicePath.empty()) playVoiceWithSong();
+}
+
+bool SongSession::playSong(double factor) {
+    st_.Starting = true;
+    const ZEL_RESULT r =
+        engine_.play(st_.EngineHandle, st_.WorkingMidiPath, static_cast<std::int16_t>(st_.KeyShift),
+                     st_.EngineVolumes.data(), st_.ShownInstrument.data(), factor);
+    if (r == ZEL_OK) return true;
+    // The notice stays on top of every window: it would cover the box the user has to answer.
+    view_.hideBusy();
+    // Without a sound output the engine has shown its own box, which names the cause: one is enough.
+    if (r != ZEL_NO_OUTPUT) prompts_.ask("Could not initialize playback.", messages::MB_ICONERROR);
+    // Stop puts everything back as after a song's end, whatever state Play left it in.
+    st_.Starting = false;
+    stop();
+    return false;
 }
 
 bool SongSession::startRender(const std::string& songFile, const std::string& waveFile) {
@@ -60,18 +68,22 @@ bool SongSession::startRender(const std::string& songFile, const std::string& wa
 void SongSession::pause() {
     if (!st_.SongLoaded || !st_.Playing) return;
     engine_.pause(st_.EngineHandle);
+    // The voice pauses where it is and goes on from there with the song.
+    if (st_.VoicePlaying) wave_.pause();
     st_.Paused = true;
     st_.NotYetPlaying = true;
 }
 
 void SongSession::stop() {
     if (!st_.SongLoaded) return;
-    engine_.setTimingDisplayMode(st_.EngineHandle, 0);
+    // Sync timing is set again at the next Play of a performance.
+    setSyncTiming(recordedVoiceExists() && !st_.SyncTiming);
     view_.showTime(0, 0);
     st_.ChannelActivity.fill(0);
     st_.StripMeters.fill(0);
     st_.PlaylistPlaying = false;
     finishRecording();
+    stopVoice();
     stopEngine();
     ended();
 }
@@ -90,16 +102,20 @@ void SongSession::stopEngine() {
 void SongSession::skip(bool forward) {
     if (st_.TransportBusy || st_.Paused) return;
     st_.TransportBusy = true;
+    if (!st_.RecordedVoicePath.empty() && st_.Playing) restartVoice();
     if (st_.Playing) {
         st_.Seeking = true;
         const ZEL_RESULT r = forward ? engine_.fastForward(st_.EngineHandle, kSkipPercent)
                                      : engine_.rewind(st_.EngineHandle, kSkipPercent);
         if (r != ZEL_OK) {
-            // The song plays on where it was (a forward past the end is refused): the lyrics stay with it.
+            // The song plays on where it was (a forward past the end is refused): the lyrics stay with it,
+            // and a voice started again goes back to where the song is.
             st_.Seeking = false;
+            if (st_.VoicePlaying) moveVoiceTo(songSeconds());
             st_.TransportBusy = false;
             return;
         }
+        if (st_.VoicePlaying) moveVoiceTo(songSeconds());
         view_.showLyrics(st_.LyricList);
     }
     st_.TransportBusy = false;
@@ -110,7 +126,12 @@ void SongSession::seek(int percent) {
     const std::int32_t length = engine_.length(st_.EngineHandle);
     const auto target = static_cast<std::int32_t>(static_cast<std::int64_t>(length) * percent / 100);
     st_.Seeking = true;
+    if (!st_.RecordedVoicePath.empty()) restartVoice();
     if (engine_.rewindToRepeat(st_.EngineHandle, target) != ZEL_OK) st_.Seeking = false;
+    if (!st_.VoicePlaying) return;
+    // The song's start puts the voice at its second 1; a time of 0 s leaves the voice where it starts.
+    const std::int32_t at = target == 0 ? 1 : songSeconds();
+    if (at != 0) moveVoiceTo(at);
 }
 
 void SongSession::poll(bool knobHeld) {
@@ -129,6 +150,7 @@ void SongSession::poll(bool knobHeld) {
         st_.StripMeters[i] = st_.ChannelActivity[i] / 4;
     for (auto& a : st_.ChannelActivity)
         a = a > kActivityDecay ? a - kActivityDecay : 0;
+    followVoiceLevel();
 
     if (!st_.Playing || st_.Paused || st_.RenderingToWave) {
         view_.clearReadouts();
@@ -152,6 +174,7 @@ void SongSession::poll(bool knobHeld) {
 void SongSession::endOfSong() {
     engine_.stop(st_.EngineHandle);
     finishRecording();
+    stopVoice();
     view_.refreshRecentFiles("");
     st_.Playing = false;
     view_.showTime(0, 0);
@@ -179,7 +202,8 @@ void SongSession::started() {
     st_.PlaylistStarting = false;
     if (!st_.SongLoaded) return;
     st_.Playing = true;
-    st_.Paused = false;
+    // A performance's voice is still paused: Play resumes it once the song plays again.
+    if (st_.RecordedVoicePath.empty()) st_.Paused = false;
     st_.Starting = false;
     st_.NotYetPlaying = false;
     view_.runPlayerTimer(true);
@@ -195,6 +219,7 @@ void SongSession::ended() {
     view_.runPlayerTimer(false);
     // The song's end is the take's.
     finishRecording();
+    stopVoice();
     st_.Playing = st_.Paused = st_.Starting = false;
     view_.showProgress(0);
     view_.rewindLyrics();

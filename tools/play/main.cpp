@@ -3,7 +3,9 @@
 // progress. Exits when the song ends; SIGINT and SIGTERM stop it first. With --capture the song is written
 // to a wave file through the capture effect instead of being heard: as fast as the machine renders it, or
 // at its own pace on the output device with --realtime. With --record-performance the voice is recorded
-// from the input device for the song's length and saved behind the song as a performance file.
+// from the input device for the song's length and saved behind the song as a performance file. A
+// performance file plays with its recorded voice in step, --vocal-offset moving the voice's start against
+// the song's.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
@@ -12,9 +14,11 @@
 #include "platform/music/soundfont.h"
 #include "platform/process/stop_signals.h"
 #include "tools/play/performance_take.h"
+#include "tools/play/performance_voice.h"
 #include "tools/play/play_script.h"
 #include "tools/play/wavetap_registration.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +74,9 @@ void usage() {
         "                            record the voice from the input device while the song plays\n"
         "                            and save song and voice as a performance file\n"
         "  --monitor                 hear the voice while it is recorded\n"
-        "  --echo MS                 echo on the heard voice (0-500 ms)\n");
+        "  --echo MS                 echo on the heard voice (0-500 ms)\n"
+        "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
+        "                            starts playing (negative: before the song)\n");
 }
 
 }  // namespace
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
     bool monitor = false;
     int echo = 0;
     double tempo = 1.0;
-    int key = 0, master = 0;
+    int key = 0, master = 0, vocalOffset = 0;
     bool printNotes = true, realtime = false;
     std::vector<std::int16_t> volumes(ZEL_MAX_TRACKS, -1);
     std::vector<std::uint16_t> instruments(ZEL_MAX_TRACKS, 0xFFFF);
@@ -120,6 +126,15 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--vocal-offset") {
+            const std::string text = value();
+            char* end = nullptr;
+            const long ms = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || ms < -60000 || ms > 60000) {
+                std::fprintf(stderr, "lyrovia-play: --vocal-offset takes milliseconds, -60000 to 60000\n");
+                return 2;
+            }
+            vocalOffset = static_cast<int>(ms);
         } else if (arg == "--record-performance") {
             performancePath = value();
             if (performancePath.empty()) {
@@ -193,6 +208,15 @@ int main(int argc, char** argv) {
     }
 
     if (realtime) lyrovia::music::setCaptureOutputProvider(&lyrovia::music::outputProvider());
+    // A capture is the song alone, and a take hears the song alone; a performance otherwise plays with its
+    // voice.
+    PerformanceVoice voice;
+    if (!capture && performancePath.empty() && !voice.open(songPath, error)) {
+        std::fprintf(stderr, "lyrovia-play: %s\n", error.c_str());
+        return 1;
+    }
+    bool voiceFailed = false;
+
     auto queue = lyrovia::messages::MessageQueue::create();
     if (!device.empty()) zelSetPlaybackDevice(nullptr, device.c_str());
     ZEL_HANDLE engine = zelInit(queue->handle());
@@ -215,12 +239,40 @@ int main(int argc, char** argv) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    auto startVoice = [&] {
+        if (voice.start(queue->handle())) {
+            std::printf("[%8.3f] voice started\n", elapsed());
+        } else {
+            std::fprintf(stderr, "lyrovia-play: Could not play performance.\n");
+            voiceFailed = true;
+        }
+    };
+    // Voice first: the song follows once the offset has passed, the voice's device messages handled
+    // meanwhile.
+    if (voice.present() && vocalOffset < 0) {
+        startVoice();
+        while (voice.playing() && elapsed() * 1000 < -vocalOffset) {
+            lyrovia::messages::Message m;
+            if (queue->waitAndTake(m, std::chrono::milliseconds(2))) voice.handle(m);
+        }
+    }
     if (zelPlay(engine, songPath.c_str(), key, volumes.data(), instruments.data(), tempo, capture ? 1 : 0,
                 capture ? capturePath.c_str() : nullptr) != ZEL_OK) {
         std::fprintf(stderr, "lyrovia-play: the song could not be played\n");
         zelCloseDown(engine);
         return 1;
     }
+    std::printf("[%8.3f] song started\n", elapsed());
+    // Song first: the voice starts the offset after the song reports playing.
+    bool voiceDue = voice.present() && vocalOffset >= 0 && !voiceFailed;
+    double voiceAt = 0;
+    // The voice to where the song has been moved.
+    auto moveVoice = [&] {
+        int32_t minutes = 0, seconds = 0;
+        if (!voice.present() || voiceDue || zelGetTime(engine, &minutes, &seconds, nullptr) != ZEL_OK) return;
+        voice.moveTo(queue->handle(), minutes * 60 + seconds);
+        std::printf("[%8.3f] voice moved to %d s\n", elapsed(), minutes * 60 + seconds);
+    };
 
     std::size_t nextAction = 0;
     double nextReport = 1.0;
@@ -235,6 +287,8 @@ int main(int argc, char** argv) {
         lyrovia::messages::Message m;
         while (queue->take(m)) {
             if (take && take->handle(m)) continue;
+            if (voice.handle(m)) continue;
+            if (m.id == WM_ZEL_STARTED && !started) voiceAt = elapsed() + vocalOffset / 1000.0;
             if (m.id == WM_ZEL_STARTED) started = true;
             // A capture announces itself with an end before the song starts: that one is not the song's.
             if (m.id == WM_ZEL_ENDED && started) ended = true;
@@ -244,6 +298,12 @@ int main(int argc, char** argv) {
             if (m.id == WM_ZEL_NOTE && !printNotes) continue;
             std::printf("[%8.3f] %-16s wParam=%lu lParam=%ld\n", elapsed(), messageName(m.id),
                         static_cast<unsigned long>(m.wparam), static_cast<long>(m.lparam));
+        }
+        if (ended && voice.playing())
+            std::printf("[%8.3f] voice stopped at %u ms\n", elapsed(), unsigned(voice.stop()));
+        if (started && voiceDue && !ended && elapsed() >= voiceAt) {
+            voiceDue = false;
+            startVoice();
         }
         const double now = elapsed();
         if (!started && now > 5.0) {
@@ -257,22 +317,27 @@ int main(int argc, char** argv) {
             switch (a.kind) {
             case PlayAction::Pause:
                 what = "pause", r = zelPause(engine);
+                voice.pause();
                 break;
             case PlayAction::Resume:
                 what = "resume";
                 r = zelPlay(engine, songPath.c_str(), key, nullptr, nullptr, tempo, 0, nullptr);
+                voice.pause();  // the same toggle: the voice goes on where it paused
                 break;
             case PlayAction::Rewind:
                 what = "rewind", r = zelRewind(engine, static_cast<int32_t>(a.value));
+                moveVoice();
                 break;
             case PlayAction::Forward:
                 what = "forward", r = zelFastForward(engine, static_cast<int32_t>(a.value));
+                moveVoice();
                 break;
             case PlayAction::Seek: {
                 what = "seek";
                 int32_t length = 0;
                 zelGetLength(engine, &length);
                 r = zelRewindToRepeat(engine, static_cast<int32_t>(length * a.value / 100.0));
+                moveVoice();
                 break;
             }
             case PlayAction::Tempo:
@@ -304,8 +369,12 @@ int main(int argc, char** argv) {
                             position, percent);
         }
         std::fflush(stdout);
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A voice due soon is started on time, not at the next tenth of a second.
+        double wait = 0.1;
+        if (started && voiceDue) wait = std::clamp(voiceAt - elapsed(), 0.001, 0.1);
+        if (!ended) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    if (voice.playing()) std::printf("[%8.3f] voice stopped at %u ms\n", elapsed(), unsigned(voice.stop()));
     if (captureLost)
         std::fprintf(stderr,
                      "lyrovia-play: the capture failed: not all of the song's audio could be written to %s\n",
@@ -351,5 +420,5 @@ int main(int argc, char** argv) {
     while (queue->take(m))
         std::printf("[%8.3f] %s\n", elapsed(), messageName(m.id));
     if (stopSignal) return lyrovia::process::exitStatusFor(stopSignal);
-    return ended && !engineError && takeSaved ? 0 : 1;
+    return ended && !engineError && takeSaved && !voiceFailed ? 0 : 1;
 }

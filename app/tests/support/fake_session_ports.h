@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
     }
     std::int32_t progress(ZEL_HANDLE) override { return percent; }
     std::int32_t length(ZEL_HANDLE) override { return songLength; }
-    void setTimingDisplayMode(ZEL_HANDLE, std::int32_t) override {}
+    std::vector<std::int32_t> timingModes;
+    void setTimingDisplayMode(ZEL_HANDLE, std::int32_t mode) override { timingModes.push_back(mode); }
     void setTempo(ZEL_HANDLE, double factor) override {
         calls.push_back("setTempo");
         tempo = factor;
@@ -205,6 +207,7 @@ public:
         return 1;
     }
     int updateOffsetForPlayBack(int n) override {
+        calls.push_back("offset " + std::to_string(n));
         offsetUpdate = n;
         return 1;
     }
@@ -301,6 +304,25 @@ public:
     void hideBusy() override { busy = 0; }
     void runPlayerTimer(bool on) override { playerTimer = on; }
     void runMessageTimer(bool on) override { messageTimer = on; }
+    // The files whose synchronisation settings were read, and how often they were stored.
+    std::vector<std::string> syncLoads;
+    int syncSaves = 0;
+    void loadSyncSettings(const std::string& path) override { syncLoads.push_back(path); }
+    void saveSyncSettings() override { ++syncSaves; }
+    // The waits: how long each was allowed, and what happens meanwhile (the engine's messages arriving,
+    // the user's clicks), once per wait, in order; a wait without an event runs out.
+    std::vector<int> waits;
+    std::deque<std::function<void()>> duringWaits;
+    bool runMessagesUntil(const std::function<bool()>& done, int milliseconds) override {
+        waits.push_back(milliseconds);
+        if (done()) return true;
+        if (!duringWaits.empty()) {
+            auto event = std::move(duringWaits.front());
+            duringWaits.pop_front();
+            if (event) event();
+        }
+        return done();
+    }
 };
 
 }  // namespace lyrovia::gui::testing
