@@ -148,6 +148,7 @@ void TQuillon::connectMenus() {
         on(ui_.InternetItems[i],
            [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
+    on(ui_.Playlist1, [this] { Playlist1Click(); });
 }
 
 void TQuillon::FormCreate() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/play_list_form.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/recent_files.h"
@@ -31,7 +32,7 @@ namespace lyrovia::gui {
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow, private SessionView {
+class TQuillon : public QMainWindow, private SessionView, private PlaylistHost {
     Q_OBJECT
 
 public:
@@ -73,6 +74,10 @@ public:
     void Font1Click();
     void PaintButtonClick();
     void AboutQuillon1Click();
+    // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
+    // modally.
+    void Playlist1Click();
+    TPlayListForm& PlayListForm();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -176,6 +181,13 @@ private:
     void runPlayerTimer(bool on) override;
     void runMessageTimer(bool on) override;
 
+    // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
+    // playlist when one started from it ends.
+    bool songPlaying() const override;
+    std::string loadedSong() const override;
+    void playFromPlaylist(const std::string& path) override;
+    void playlistSongEnded();
+
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }
 
@@ -195,6 +207,7 @@ private:
     TCoolSliderH* hintSlider_ = nullptr;
     std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
+    std::unique_ptr<TPlayListForm> playListForm_;
     std::int64_t splashShownAt_ = 0;
 };
 
