@@ -33,7 +33,7 @@ using messages::MB_YESNO;
 constexpr const char* kPlaylistFilter = "Playlist files (*.pl) |*.pl";
 constexpr const char* kSongFilter =
     "MIDI files|*.MID;*.mid;*.RMI;*.rmi|Karaoke files|*.kar;*.KAR|Performance "
-    "files|*.pfc;*.PFC";
+    "files|*.pfc;*.PFC|MP3 songs|*.mp3;*.MP3";
 constexpr const char* kSelectSong = "Please select a music file in the list";
 
 // Names are shown as the file system's bytes read as UTF-8 (bytes that are not show as replacement
@@ -310,7 +310,8 @@ void TPlayListForm::addFiles(const std::vector<std::string>& paths) {
 
 void TPlayListForm::AddFileButtonClick() {
     const std::string folder = currentPath_.empty() ? std::string() : fs::folderOf(currentPath_);
-    addFiles(prompts().openFileNames("Please add midi, karaoke, performance files", folder, kSongFilter));
+    addFiles(
+        prompts().openFileNames("Please add midi, karaoke, performance, mp3 files", folder, kSongFilter));
 }
 
 void TPlayListForm::AddFolderButtonClick() {
@@ -326,7 +327,8 @@ void TPlayListForm::AddFolderButtonClick() {
     }
     std::sort(songs.begin(), songs.end());
     if (songs.empty()) {
-        say("The folder " + folder + " holds no midi, karaoke or performance files.", MB_ICONINFORMATION);
+        say("The folder " + folder + " holds no midi, karaoke, performance or mp3 files.",
+            MB_ICONINFORMATION);
         return;
     }
     addFiles(songs);

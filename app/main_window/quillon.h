@@ -7,6 +7,7 @@
 #include "app/dialogs/play_list_form.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
+#include "app/services/mp3_song_binding.h"
 #include "app/services/recent_files.h"
 #include "app/services/session_bindings.h"
 #include "app/services/web_pages.h"
@@ -195,6 +196,7 @@ private:
     EngineLibraryBinding engineBinding_;
     MixerLibraryBinding mixerBinding_;
     PromptServiceBinding promptBinding_;
+    Mp3SongBinding mp3Binding_;
     SongSession session_{engineBinding_, mixerBinding_, promptBinding_, *this};
     messages::Handle handle_ = 0;
     std::string commandLineFile_;

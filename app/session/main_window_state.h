@@ -93,6 +93,10 @@ struct MainWindowState {
     std::array<std::int32_t, kStripCount> StripMeters{};
     ChannelSettingsTable ChannelSettings{};
     SavedInstrumentTable SavedInstrument{};
+    // An MP3 song is loaded: it plays as the wave decoded from it (the split copy), its lyrics timed in
+    // seconds; its length, and the point of the song its wave playback last started from.
+    bool Mp3Song = false;
+    std::uint32_t Mp3LengthMs = 0, Mp3StartMs = 0;
     // Set by recording, which the program does not have yet: it stays false, so the performance
     // questions of the file commands are never asked.
     bool PerformanceUnsaved = false;

@@ -22,7 +22,7 @@ std::string lowerCase(std::string s) {
 bool playlistAcceptsFile(const std::string& path) {
     if (path.find_first_of("\r\n") != std::string::npos) return false;
     const std::string ext = lowerCase(fs::extensionOf(path));
-    return ext == ".mid" || ext == ".rmi" || ext == ".kar" || ext == ".pfc";
+    return ext == ".mid" || ext == ".rmi" || ext == ".kar" || ext == ".pfc" || ext == ".mp3";
 }
 
 std::optional<std::vector<std::string>> playlistEntries(const std::string& text) {

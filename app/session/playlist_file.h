@@ -14,7 +14,7 @@ inline constexpr const char* kPlaylistSection = "FILE-LIST";
 // A playlist file larger than this is refused rather than read into memory (a list of songs is tiny).
 inline constexpr std::uint64_t kMaxPlaylistFileSize = 16u << 20;
 
-// The kinds of song a playlist holds, by extension (compared without
+// The kinds of song a playlist holds (songs, performances and MP3 songs), by extension (compared without
 // regard to case). A path with a line break cannot be written into the file, so it is not taken either.
 bool playlistAcceptsFile(const std::string& path);
 

@@ -19,6 +19,7 @@ constexpr std::uint16_t kActivityDecay = 5;
 }  // namespace
 
 void SongSession::play() {
+    if (st_.Mp3Song) return playMp3();
     if (st_.Playing || st_.WorkingMidiPath.empty()) {
         view_.hideBusy();
         return;
@@ -49,6 +50,7 @@ void SongSession::play() {
 
 void SongSession::pause() {
     if (!st_.SongLoaded || !st_.Playing) return;
+    if (st_.Mp3Song) return pauseMp3();
     engine_.pause(st_.EngineHandle);
     st_.Paused = true;
     st_.NotYetPlaying = true;
@@ -56,6 +58,10 @@ void SongSession::pause() {
 
 void SongSession::stop() {
     if (!st_.SongLoaded) return;
+    if (st_.Mp3Song) {
+        st_.PlaylistPlaying = false;
+        return stopMp3();
+    }
     engine_.setTimingDisplayMode(st_.EngineHandle, 0);
     view_.showTime(0, 0);
     st_.ChannelActivity.fill(0);
@@ -66,6 +72,7 @@ void SongSession::stop() {
 }
 
 void SongSession::stopEngine() {
+    if (st_.Mp3Song) return stopMp3();
     if (!st_.Playing && !st_.Paused) return;
     if (st_.Paused) engine_.resetPaused(st_.EngineHandle);
     engine_.stop(st_.EngineHandle);
@@ -78,6 +85,11 @@ void SongSession::stopEngine() {
 
 void SongSession::skip(bool forward) {
     if (st_.TransportBusy || st_.Paused) return;
+    if (st_.Mp3Song) {
+        const std::int64_t at = std::int64_t(st_.Mp3StartMs) + std::int64_t(mp3_->positionMs());
+        const std::int64_t step = std::int64_t(st_.Mp3LengthMs) * kSkipPercent / 100;
+        return seekMp3(forward ? at + step : at - step);
+    }
     st_.TransportBusy = true;
     if (st_.Playing) {
         st_.Seeking = true;
@@ -96,6 +108,7 @@ void SongSession::skip(bool forward) {
 
 void SongSession::seek(int percent) {
     if (!st_.Playing || st_.Recording || st_.Paused) return;
+    if (st_.Mp3Song) return seekMp3(std::int64_t(st_.Mp3LengthMs) * percent / 100);
     const std::int32_t length = engine_.length(st_.EngineHandle);
     const auto target = static_cast<std::int32_t>(static_cast<std::int64_t>(length) * percent / 100);
     st_.Seeking = true;
@@ -103,6 +116,7 @@ void SongSession::seek(int percent) {
 }
 
 void SongSession::poll(bool knobHeld) {
+    if (st_.Mp3Song) return pollMp3(knobHeld);
     if (!st_.Paused) st_.NotYetPlaying = false;
     if (engine_.isPlaying(st_.EngineHandle)) {
         if (!st_.Playing) {
