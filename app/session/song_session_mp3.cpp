@@ -141,12 +141,13 @@ void SongSession::pollMp3(bool knobHeld) {
 }
 
 bool SongSession::mp3WaveClosed() {
-    if (!st_.Mp3Song) return false;
+    // A stop's close may arrive after the next song was opened, MP3 song or not: it is counted off
+    // whatever is loaded, so it is never taken for the next MP3 song's end.
     if (mp3ClosesPending_ > 0) {
         --mp3ClosesPending_;
         return false;
     }
-    if (!st_.Playing && !st_.Paused) return false;
+    if (!st_.Mp3Song || (!st_.Playing && !st_.Paused)) return false;
     // The wave ran out (or its device went away): the song's end.
     resetMp3Position();
     view_.showLyrics(st_.LyricList);

@@ -98,6 +98,18 @@ TEST_F(Mp3SongSessionTest, TheWaveRunningOutEndsTheSongAndAStopOfOursDoesNot) {
     EXPECT_EQ(view_.progress, 0);
     EXPECT_FALSE(view_.playerTimer);
     EXPECT_FALSE(session_.mp3WaveClosed()) << "a song that has ended ends once";
+
+    // Stopped, then another song opened before the stop's close arrives: that close is still ours, and
+    // the next MP3 song's end is its end.
+    session_.play();
+    session_.stop();
+    session_.open(folder_.write(
+        "other.mid", smf({track({raw(0, {0x90, 60, 100}), raw(96, {0x80, 60, 0}), endOfTrack()})})));
+    ASSERT_FALSE(st().Mp3Song);
+    EXPECT_FALSE(session_.mp3WaveClosed());
+    session_.open(mp3With(id3v1(), "again.mp3"));
+    session_.play();
+    EXPECT_TRUE(session_.mp3WaveClosed());
 }
 
 TEST_F(Mp3SongSessionTest, FailuresAreSaidAndLeaveNoSong) {
