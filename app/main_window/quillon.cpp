@@ -62,6 +62,7 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
     if (listenForHandOffs)
         handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
     promptBinding_.setOwner(handle_);
+    waveBinding_.setOwner(handle_);
     mp3Binding_.setOwner(handle_);
     session_.setMp3Player(&mp3Binding_);
     FileCommandScope starting(*this);

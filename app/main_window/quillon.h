@@ -195,9 +195,10 @@ private:
     Ui ui_;
     EngineLibraryBinding engineBinding_;
     MixerLibraryBinding mixerBinding_;
+    WaveLibraryBinding waveBinding_;
     PromptServiceBinding promptBinding_;
     Mp3SongBinding mp3Binding_;
-    SongSession session_{engineBinding_, mixerBinding_, promptBinding_, *this};
+    SongSession session_{engineBinding_, mixerBinding_, waveBinding_, promptBinding_, *this};
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
     std::string iniPath_;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kBufferSizeKey = "Buffer Size (bytes) of each buffer";
 constexpr const char* kNonEnglishSection = "Enable non english charecters";
+constexpr const char* kLyricEncodingKey = "Lyric Encoding";
 constexpr int kDefaultRecordBufferSize = 4096;
 
 }  // namespace
@@ -48,6 +49,7 @@ void TQuillon::readCreationSettings() {
     st().MonitorOn = !monitorSaved || ini::readInt(iniPath_, "Monitor", "Status", 0) == 1;
     showControls();
     st().NonEnglishText = ini::readInt(iniPath_, kNonEnglishSection, "Enabled", 0) == 1;
+    st().LyricEncoding = ini::readString(iniPath_, kNonEnglishSection, kLyricEncodingKey, "auto");
 }
 
 void TQuillon::readShowSettings() {
@@ -66,6 +68,7 @@ void TQuillon::writeCloseSettings() {
     ini::writeString(iniPath_, "Configuration", "Software", st().SoftwareMode ? "1" : "0");
     ini::writeString(iniPath_, "Monitor", "Status", st().MonitorOn ? "1" : "0");
     ini::writeString(iniPath_, kNonEnglishSection, "Enabled", st().NonEnglishText ? "1" : "0");
+    ini::writeString(iniPath_, kNonEnglishSection, kLyricEncodingKey, st().LyricEncoding);
 }
 
 void TQuillon::AboutQuillon1Click() {

@@ -7,6 +7,7 @@
 #include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
 #include "zelmix32/zelmix32.h"
+#include "zelwave/zelwave.h"
 
 namespace lyrovia::gui {
 
@@ -69,6 +70,71 @@ void MixerLibraryBinding::releaseDevices() {
     DeSelectInputDevice();
     DeSelectOutputDevice();
 }
+
+namespace {
+
+// A line's volume for its two channels, else its one; empty when neither can be read.
+std::vector<std::uint32_t> lineVolume(std::int32_t (*get)(std::int32_t, std::uint32_t*)) {
+    std::uint32_t values[2] = {};
+    if (get(2, values) == 0) return {values[0], values[1]};
+    if (get(1, values) == 0) return {values[0]};
+    return {};
+}
+
+void setLineVolume(std::int32_t (*set)(std::int32_t, std::uint32_t*), std::uint32_t value) { set(1, &value); }
+
+}  // namespace
+
+int MixerLibraryBinding::micOutMute() { return GetMicOutMuteSetting(); }
+void MixerLibraryBinding::setMicOutMute(int value) { SetMicOutMuteSetting(value); }
+int MixerLibraryBinding::micOutSelect() { return GetMicOutSelectSetting(); }
+void MixerLibraryBinding::setMicOutSelect(int value) { SetMicOutSelectSetting(value); }
+std::vector<std::uint32_t> MixerLibraryBinding::micOutputVolume() {
+    return lineVolume(GetMicOutputVolSetting);
+}
+void MixerLibraryBinding::setMicOutputVolume(std::uint32_t value) {
+    setLineVolume(SetMicOutputVolSetting, value);
+}
+std::vector<std::uint32_t> MixerLibraryBinding::waveOutputVolume() {
+    return lineVolume(GetCurrentOutputVolSetting);
+}
+void MixerLibraryBinding::setWaveOutputVolume(std::uint32_t value) {
+    setLineVolume(SetCurrentOutputVolSetting, value);
+}
+void MixerLibraryBinding::setRecordingVolume(std::uint32_t value) {
+    setLineVolume(SetCurrentInputVolSetting, value);
+}
+void MixerLibraryBinding::setMidiOutMute(int value) { SetMidiOutMuteSetting(value); }
+
+int WaveLibraryBinding::startRecord(const std::string& path, int sampleRate, int channels, int bitsPerSample,
+                                    int bufferSize, int monitor, int monitorRequired) {
+    return AudioStartRecord(owner_, path.c_str(), sampleRate, channels, bitsPerSample, bufferSize, monitor,
+                            monitorRequired);
+}
+int WaveLibraryBinding::stopRecord() { return AudioStopRecord(); }
+int WaveLibraryBinding::suppressWave(int flag) { return AudioSuppressWave(flag); }
+int WaveLibraryBinding::setEchoDelay(int milliseconds) { return AudioSetEchoDelay(milliseconds); }
+int WaveLibraryBinding::playFile(const std::string& path) { return AudioPlayFile(owner_, path.c_str()); }
+int WaveLibraryBinding::stopPlaying() { return AudioStopPlaying(); }
+int WaveLibraryBinding::pause() { return AudioPause(); }
+int WaveLibraryBinding::resume() { return AudioResume(); }
+int WaveLibraryBinding::rewind(int seconds) { return AudioRewind(seconds); }
+int WaveLibraryBinding::forward(int seconds) { return AudioForward(seconds); }
+int WaveLibraryBinding::updateOffsetForPlayBack(int n) { return UpdateOffsetForPlayBack(n); }
+int WaveLibraryBinding::playSilence(int flag) { return AudioPlaySilenceWave(flag); }
+void WaveLibraryBinding::playLevels(int& left, int& right) {
+    std::int32_t l = 0, r = 0;
+    AudioGetWavePlayLevels(&l, &r);
+    left = l;
+    right = r;
+}
+void WaveLibraryBinding::recordLevels(int& left, int& right) {
+    std::int32_t l = 0, r = 0;
+    AudioGetWaveRecLevels(&l, &r);
+    left = l;
+    right = r;
+}
+std::uint32_t WaveLibraryBinding::currentPosition() { return AudioGetCurrentPos(); }
 
 int PromptServiceBinding::ask(const std::string& text, unsigned flags) {
     return gui::ask(owner_, text, flags);

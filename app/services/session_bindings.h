@@ -36,6 +36,41 @@ public:
     void selectSource(int source) override;
     int microphoneSource() override;
     void releaseDevices() override;
+    int micOutMute() override;
+    void setMicOutMute(int value) override;
+    int micOutSelect() override;
+    void setMicOutSelect(int value) override;
+    std::vector<std::uint32_t> micOutputVolume() override;
+    void setMicOutputVolume(std::uint32_t value) override;
+    std::vector<std::uint32_t> waveOutputVolume() override;
+    void setWaveOutputVolume(std::uint32_t value) override;
+    void setRecordingVolume(std::uint32_t value) override;
+    void setMidiOutMute(int value) override;
+};
+
+// The wave library, its devices reporting to owner (set once the window has its handle).
+class WaveLibraryBinding : public SessionWave {
+public:
+    void setOwner(messages::Handle owner) { owner_ = owner; }
+    int startRecord(const std::string& path, int sampleRate, int channels, int bitsPerSample, int bufferSize,
+                    int monitor, int monitorRequired) override;
+    int stopRecord() override;
+    int suppressWave(int flag) override;
+    int setEchoDelay(int milliseconds) override;
+    int playFile(const std::string& path) override;
+    int stopPlaying() override;
+    int pause() override;
+    int resume() override;
+    int rewind(int seconds) override;
+    int forward(int seconds) override;
+    int updateOffsetForPlayBack(int n) override;
+    int playSilence(int flag) override;
+    void playLevels(int& left, int& right) override;
+    void recordLevels(int& left, int& right) override;
+    std::uint32_t currentPosition() override;
+
+private:
+    messages::Handle owner_ = 0;
 };
 
 // Boxes over owner (set once the window has its handle).

@@ -67,6 +67,9 @@ struct MainWindowState {
     std::int32_t RecLedLevel = 0;     // the recording level meter's reading
     bool MidiPreference = true;
     bool NonEnglishText = false;
+    // How lyric bytes that are not UTF-8 are read: "auto" (found from the song's words) or an encoding's
+    // name; the lyric list holds UTF-8 once loaded.
+    std::string LyricEncoding = "auto";
     bool SoftwareMode = true;
     bool MonitorOn = false;        // the monitor button's state
     bool ConfigWizardDue = false;  // the settings asked for the audio configuration wizard at this start

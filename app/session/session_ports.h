@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lyrovia::gui {
 
@@ -49,6 +50,50 @@ public:
     virtual int microphoneSource() = 0;
     // Lets go of the mixer's input and output devices.
     virtual void releaseDevices() = 0;
+
+    // The lines a take changes. Mute and select values are -1 where the mixer has no such control;
+    // volumes run 0-65535, read for as many channels as the line has (2, else 1) and empty when they
+    // cannot be read; a volume set goes to every channel of the line.
+    virtual int micOutMute() = 0;
+    virtual void setMicOutMute(int value) = 0;
+    virtual int micOutSelect() = 0;
+    virtual void setMicOutSelect(int value) = 0;
+    virtual std::vector<std::uint32_t> micOutputVolume() = 0;
+    virtual void setMicOutputVolume(std::uint32_t value) = 0;
+    virtual std::vector<std::uint32_t> waveOutputVolume() = 0;
+    virtual void setWaveOutputVolume(std::uint32_t value) = 0;
+    virtual void setRecordingVolume(std::uint32_t value) = 0;
+    virtual void setMidiOutMute(int value) = 0;
+};
+
+// The wave library: the take recorded from the microphone (with the monitor and its echo), and the
+// performance's voice played beside the song. Results are the library's own (nonzero: done).
+class SessionWave {
+public:
+    virtual ~SessionWave() = default;
+    // An empty path records without a file (the monitor only).
+    virtual int startRecord(const std::string& path, int sampleRate, int channels, int bitsPerSample,
+                            int bufferSize, int monitor, int monitorRequired) = 0;
+    virtual int stopRecord() = 0;
+    // Nonzero: the monitor plays the incoming voice; 0: silence in its place.
+    virtual int suppressWave(int flag) = 0;
+    virtual int setEchoDelay(int milliseconds) = 0;
+    virtual int playFile(const std::string& path) = 0;
+    virtual int stopPlaying() = 0;
+    // Pause and resume toggle the same state.
+    virtual int pause() = 0;
+    virtual int resume() = 0;
+    // To an absolute position in seconds from the start of the voice.
+    virtual int rewind(int seconds) = 0;
+    virtual int forward(int seconds) = 0;
+    virtual int updateOffsetForPlayBack(int n) = 0;
+    // Nonzero: the voice plays on silenced (the voice strip's mute); 0: heard again.
+    virtual int playSilence(int flag) = 0;
+    // 0-16 per side.
+    virtual void playLevels(int& left, int& right) = 0;
+    virtual void recordLevels(int& left, int& right) = 0;
+    // Milliseconds into the voice.
+    virtual std::uint32_t currentPosition() = 0;
 };
 
 // Message boxes (the program's caption) and the temporary files the session makes.

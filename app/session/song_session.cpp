@@ -14,9 +14,9 @@ constexpr std::uint16_t kNoInstrument = 255;
 constexpr std::int16_t kStartLevel = 60;
 }  // namespace
 
-SongSession::SongSession(SessionEngine& engine, SessionMixer& mixer, SessionPrompts& prompts,
-                         SessionView& view)
-    : engine_(engine), mixer_(mixer), prompts_(prompts), view_(view) {
+SongSession::SongSession(SessionEngine& engine, SessionMixer& mixer, SessionWave& wave,
+                         SessionPrompts& prompts, SessionView& view)
+    : engine_(engine), mixer_(mixer), wave_(wave), prompts_(prompts), view_(view) {
     reset();
 }
 

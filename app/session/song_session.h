@@ -15,7 +15,8 @@ namespace lyrovia::gui {
 
 class SongSession {
 public:
-    SongSession(SessionEngine& engine, SessionMixer& mixer, SessionPrompts& prompts, SessionView& view);
+    SongSession(SessionEngine& engine, SessionMixer& mixer, SessionWave& wave, SessionPrompts& prompts,
+                SessionView& view);
     ~SongSession();
     SongSession(const SongSession&) = delete;
     SongSession& operator=(const SongSession&) = delete;
@@ -118,6 +119,7 @@ private:
 
     SessionEngine& engine_;
     SessionMixer& mixer_;
+    SessionWave& wave_;
     SessionPrompts& prompts_;
     SessionView& view_;
     MainWindowState st_;

@@ -3,6 +3,7 @@
 #include "app/session/song_session.h"
 #include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
+#include "song/lyric_encoding.h"
 #include "song/midi_file.h"
 #include "song/tempo_map.h"
 
@@ -76,6 +77,7 @@ void SongSession::load(const std::string& path) {
     auto extract = [&](const std::string& mode) {
         freeLyrics();
         st_.LyricList = song::ExtractLyrics(st_.WorkingMidiPath, mode, tempo, st_.MidiPartLength);
+        song::transcodeLyricList(st_.LyricList, st_.LyricEncoding);
     };
     extract(performance ? ".KAR" : ext);
     if (performance && !st_.LyricList) extract(".MID");

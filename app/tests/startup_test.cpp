@@ -222,6 +222,23 @@ TEST_F(StartupTest, CloseWritesTheRecordingSettingsBack) {
     }
 }
 
+TEST_F(StartupTest, TheLyricEncodingChoiceIsKeptBetweenRuns) {
+    struct Case {
+        const char* stored;  // null: none
+        const char* read;
+    } cases[] = {{nullptr, "auto"}, {"WINDOWS-1251", "WINDOWS-1251"}, {"CP932", "CP932"}};
+    for (const Case& c : cases) {
+        seedRecordingSettings(nullptr, nullptr, nullptr, nullptr);
+        if (c.stored) setIni(kNonEnglish, "Lyric Encoding", c.stored);
+        ASSERT_TRUE(LoadEngineLibrary(kProgramDir));
+        TQuillon w;
+        EXPECT_EQ(w.state().LyricEncoding, c.read);
+        w.show();
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(iniValue(kNonEnglish, "Lyric Encoding"), c.read);
+    }
+}
+
 TEST_F(StartupTest, TheFirstShowReadsTheMidiPreferenceAndTheWizardRequestOnce) {
     struct Case {
         const char *midi, *wizard;

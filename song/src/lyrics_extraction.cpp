@@ -1,6 +1,7 @@
 // The lyric extraction: one walk over a Standard MIDI file that yields the lyric list, the song tempo,
 // the track information table and the offset where the MIDI data ends.
 #include "song/lyrics.h"
+#include "song/text_encoding.h"
 
 #include "input_file.h"
 #include "lyric_text.h"
@@ -205,13 +206,18 @@ void LyricWalk::karaokeText(KaraokeTexts& texts, std::uint32_t tick, const std::
         texts.lastTick = tick;
         if (!taken) return;
     }
+    // In Shift-JIS, GBK and Big5 the second byte of a double-byte character may be a backslash: there it
+    // is half of the character, not a paragraph mark. UTF-8 never uses it so.
+    const bool utf8 = isValidUtf8(std::string_view(reinterpret_cast<const char*>(data), n));
+    bool secondByteDue = false;
     std::string syllable;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = char(data[i]);
-        if (startsALine(c))
+        if (startsALine(c) && !(c == '\\' && secondByteDue))
             texts.nodes.append(tick, "/");
         else
             syllable += c;
+        secondByteDue = !utf8 && !secondByteDue && data[i] >= 0x81;
         dropHiddenMarker(syllable);
     }
     // Texts holding "@" describe the file (title, author, language), they are not sung.

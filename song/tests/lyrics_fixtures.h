@@ -55,7 +55,7 @@ inline Bytes raw(std::uint32_t delta, Bytes event) {
 }
 inline Bytes endOfTrack() { return raw(0, {0xFF, 0x2F, 0x00}); }
 
-inline Bytes track(std::initializer_list<Bytes> events) {
+template <typename Events> Bytes trackOf(const Events& events) {
     Bytes data;
     for (const Bytes& e : events)
         put(data, e);
@@ -65,6 +65,7 @@ inline Bytes track(std::initializer_list<Bytes> events) {
     put(out, data);
     return out;
 }
+inline Bytes track(std::initializer_list<Bytes> events) { return trackOf(events); }
 
 inline Bytes header(std::uint16_t format, std::uint16_t tracks, std::uint16_t division,
                     std::uint32_t length = 6) {

@@ -1,5 +1,8 @@
-// Lyric extraction over arbitrary bytes, in both lyric modes.
+// Lyric extraction over arbitrary bytes, in both lyric modes, and the words read in the encoding found
+// for them (every syllable must come out valid UTF-8).
+#include "song/lyric_encoding.h"
 #include "song/lyrics.h"
+#include "song/text_encoding.h"
 #include "tests/fuzz/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lyrovia::song::TlyricList* list = lyrovia::song::ExtractLyrics(path, mode, tempo, offset);
         for (auto* node = list; node; node = node->next)
             if (node->next && node->next->previous != node) __builtin_trap();
+        lyrovia::song::transcodeLyricList(list, "auto");
+        for (auto* node = list; node; node = node->next)
+            if (!lyrovia::song::isValidUtf8(node->text)) __builtin_trap();
         lyrovia::song::FreeLyricList(list);
     }
     return 0;

@@ -4,7 +4,7 @@
 #include "app/session/instrument_names.h"
 #include "app/session/song_session.h"
 #include "app/session/strip_states.h"
-#include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "song/tests/lyrics_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -59,16 +59,8 @@ Bytes twoChannelSong() {
                96);
 }
 
-class ChannelStripsTest : public ::testing::Test {
+class ChannelStripsTest : public testing::SessionFixture {
 protected:
-    lyrovia::testing::TempFolder folder_;
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{folder_.path()};
-    testing::FakeView view_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
-    MainWindowState& st() { return session_.state(); }
-
     void loadPlaying() {
         session_.load(folder_.write("song.mid", twoChannelSong()));
         ASSERT_TRUE(st().SongLoaded);

@@ -3,7 +3,7 @@
 // the take as they were.
 #include "app/session/control_states.h"
 #include "app/session/song_session.h"
-#include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/tests/file_size_limit.h"
 #include "song/tests/lyrics_fixtures.h"
@@ -49,16 +49,8 @@ std::string chunk(const std::string& voice) {
 
 std::string readAll(const std::string& path) { return fs::readFile(path).value_or("<missing>"); }
 
-class PerformanceSessionTest : public ::testing::Test {
+class PerformanceSessionTest : public testing::SessionFixture {
 protected:
-    lyrovia::testing::TempFolder folder_;
-    lyrovia::testing::TempFolder temps_;  // the session's temporary files
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{temps_.path()};
-    testing::FakeView view_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
-    const MainWindowState& st() const { return session_.state(); }
     ControlStates controls() {
         session_.checkFiles();
         return controlStates(st());

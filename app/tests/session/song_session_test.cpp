@@ -1,7 +1,7 @@
 // The song session driven alone: no window, no display, no engine library. Songs are small MIDI files
 // written by the tests; the engine, the boxes and the view are the fakes of fake_session_ports.h.
 #include "app/session/song_session.h"
-#include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "platform/fs/fs.h"
 #include "song/tempo_map.h"
 #include "song/tests/lyrics_fixtures.h"
@@ -26,16 +26,8 @@ Bytes hundredBeatSong() {
                96);
 }
 
-class SongSessionTest : public ::testing::Test {
+class SongSessionTest : public testing::SessionFixture {
 protected:
-    lyrovia::testing::TempFolder folder_;
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{folder_.path()};
-    testing::FakeView view_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
-    const MainWindowState& st() const { return session_.state(); }
-
     std::string loadSong(const std::string& name = "song.mid") {
         const std::string path = folder_.write(name, hundredBeatSong());
         session_.load(path);
@@ -304,6 +296,37 @@ TEST_F(SongSessionTest, TheRecordingSourceBeforeOursIsPutBackAtTheEnd) {
         mixer_.microphone = none;
         session_.selectMicrophone();
         EXPECT_TRUE(mixer_.selections.empty()) << none;
+    }
+}
+
+}  // namespace
+}  // namespace lyrovia::gui
+
+namespace lyrovia::gui {
+namespace {
+
+TEST_F(SongSessionTest, TheWordsAreShownInUtf8ReadInTheChosenEncoding) {
+    // "Мир" (peace) in Windows-1251, split inside no character but not UTF-8.
+    const std::string cp1251 = "\xCC\xE8\xF0";
+    const Bytes song =
+        smf({track({tempo(0, 600000), endOfTrack()}),
+             track({lyric(0, cp1251.substr(0, 2)), lyric(96, cp1251.substr(2)), endOfTrack()})},
+            96);
+    struct Case {
+        const char* setting;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"WINDOWS-1251", {"\xD0\x9C\xD0\xB8", "\xD1\x80"}},  // Ми, р
+        {"KOI8-R", {"\xD0\xBB\xD0\xA5", "\xD0\x9F"}},        // the same bytes read as KOI8-R
+    };
+    for (const Case& c : cases) {
+        st().LyricEncoding = c.setting;
+        session_.open(folder_.write(std::string(c.setting) + ".mid", song));
+        ASSERT_NE(view_.lyrics, nullptr) << c.setting;
+        std::vector<std::string> shown;
+        for (const song::TlyricList* n = view_.lyrics; n; n = n->next)
+            shown.push_back(n->text);
+        EXPECT_EQ(shown, c.shown) << c.setting;
     }
 }
 

@@ -98,6 +98,125 @@ public:
     }
     int microphoneSource() override { return microphone; }
     void releaseDevices() override { released = true; }
+
+    // The lines a take changes: -1 where there is no such control, volumes as the test sets them (empty:
+    // unreadable). Every change is also kept in order, as "name=value".
+    int micMute = 0, micSelect = -1, midiMute = 0;
+    std::vector<std::uint32_t> micVolume{40000, 40000}, waveVolume{50000, 50000};
+    std::uint32_t recordingVolume = 0;
+    std::vector<std::string> changes;
+
+    int micOutMute() override { return micMute; }
+    void setMicOutMute(int value) override { micMute = note("micMute", value); }
+    int micOutSelect() override { return micSelect; }
+    void setMicOutSelect(int value) override { micSelect = note("micSelect", value); }
+    std::vector<std::uint32_t> micOutputVolume() override { return micVolume; }
+    void setMicOutputVolume(std::uint32_t value) override { setAll(micVolume, note("micVolume", value)); }
+    std::vector<std::uint32_t> waveOutputVolume() override { return waveVolume; }
+    void setWaveOutputVolume(std::uint32_t value) override { setAll(waveVolume, note("waveVolume", value)); }
+    void setRecordingVolume(std::uint32_t value) override {
+        recordingVolume = note("recordingVolume", value);
+    }
+    void setMidiOutMute(int value) override { midiMute = note("midiMute", value); }
+
+private:
+    template <typename T> T note(const char* name, T value) {
+        changes.push_back(std::string(name) + "=" + std::to_string(value));
+        return value;
+    }
+    static void setAll(std::vector<std::uint32_t>& line, std::uint32_t value) {
+        for (std::uint32_t& v : line)
+            v = value;
+    }
+};
+
+// The wave library as the session sees it: a recorder and a player that keep what they were asked and
+// answer as the test says.
+class FakeWave : public SessionWave {
+public:
+    int recordResult = 1, playResult = 1;
+    bool recording = false, playing = false, paused = false, silenced = false;
+    std::string recordedPath, playedPath;
+    int bufferSize = 0, monitor = 0, monitorRequired = 0, suppress = 0, echo = 0, position = 0;
+    int offsetUpdate = 0, levelLeft = 0, levelRight = 0;
+    std::uint32_t milliseconds = 0;
+    std::vector<std::string> calls;
+
+    int startRecord(const std::string& path, int sampleRate, int channels, int bits, int size, int mon,
+                    int required) override {
+        calls.push_back("startRecord " + std::to_string(sampleRate) + " " + std::to_string(channels) + " " +
+                        std::to_string(bits));
+        recordedPath = path;
+        bufferSize = size;
+        monitor = mon;
+        monitorRequired = required;
+        recording = recordResult != 0;
+        return recordResult;
+    }
+    int stopRecord() override {
+        calls.push_back("stopRecord");
+        recording = false;
+        return 1;
+    }
+    int suppressWave(int flag) override {
+        calls.push_back("suppressWave " + std::to_string(flag));
+        suppress = flag;
+        return 1;
+    }
+    int setEchoDelay(int ms) override {
+        echo = ms;
+        return 1;
+    }
+    int playFile(const std::string& path) override {
+        calls.push_back("playFile");
+        playedPath = path;
+        playing = playResult != 0;
+        paused = false;
+        return playResult;
+    }
+    int stopPlaying() override {
+        calls.push_back("stopPlaying");
+        playing = paused = false;
+        return 1;
+    }
+    int pause() override { return toggle("pause"); }
+    int resume() override { return toggle("resume"); }
+    int rewind(int seconds) override {
+        calls.push_back("rewind " + std::to_string(seconds));
+        position = seconds;
+        return 1;
+    }
+    int forward(int seconds) override {
+        calls.push_back("forward " + std::to_string(seconds));
+        position = seconds;
+        return 1;
+    }
+    int updateOffsetForPlayBack(int n) override {
+        offsetUpdate = n;
+        return 1;
+    }
+    int playSilence(int flag) override {
+        calls.push_back("playSilence " + std::to_string(flag));
+        silenced = flag != 0;
+        return 1;
+    }
+    void playLevels(int& left, int& right) override {
+        left = levelLeft;
+        right = levelRight;
+    }
+    void recordLevels(int& left, int& right) override {
+        left = levelLeft;
+        right = levelRight;
+    }
+    std::uint32_t currentPosition() override { return milliseconds; }
+
+private:
+    int toggle(const char* call) {
+        calls.push_back(call);
+        if (!playing) return 0;
+        paused = !paused;
+        return 1;
+    }
 };
 
 class FakePrompts : public SessionPrompts {

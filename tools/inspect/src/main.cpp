@@ -1,4 +1,5 @@
-// lyrovia-inspect [--json] [--working-copy PATH] SONG: shows what the player makes of a song file.
+// lyrovia-inspect [--json] [--working-copy PATH] [--lyric-encoding auto|NAME] SONG: shows what the player
+// makes of a song file.
 #include "report_output.h"
 #include "song_report.h"
 
@@ -9,7 +10,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: lyrovia-inspect [--json] [--working-copy PATH] FILE.mid|.kar|.rmi|.pfc|.mp3\n";
+    std::cerr << "usage: lyrovia-inspect [--json] [--working-copy PATH] [--lyric-encoding auto|NAME]\n"
+                 "                       FILE.mid|.kar|.rmi|.pfc|.mp3\n";
     return 2;
 }
 
@@ -18,6 +20,7 @@ int usage() {
 int main(int argc, char** argv) {
     bool json = false;
     std::string keepAt;
+    std::string encoding = "auto";
     std::string path;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
             json = true;
         else if (argument == "--working-copy" && i + 1 < argc)
             keepAt = argv[++i];
+        else if (argument == "--lyric-encoding" && i + 1 < argc)
+            encoding = argv[++i];
         else if (argument == "--") {
             if (i + 2 != argc || !path.empty()) return usage();
             path = argv[++i];
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
     if (path.empty()) return usage();
 
     try {
-        auto report = lyrovia::inspect::inspectSong(path, keepAt);
+        auto report = lyrovia::inspect::inspectSong(path, keepAt, encoding);
         if (json)
             lyrovia::inspect::printJson(report, std::cout);
         else

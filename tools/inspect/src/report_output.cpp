@@ -206,6 +206,7 @@ void printJson(const SongReport& report, std::ostream& out) {
     else
         json.string(report.lyricsMode);
     json.field("retry_used", report.retryUsed);
+    json.field("lyric_encoding", report.lyricEncoding);
     writeLyrics(json, report);
     json.endObject();
     out << '\n';
@@ -268,7 +269,7 @@ void printText(const SongReport& report, std::ostream& out) {
         out << "No lyrics in the first mode: the retry in " << report.lyricsMode << " found them\n";
     else if (report.lyricsMode.empty() && report.modesTried.size() > 1)
         out << "No lyrics in any of these modes\n";
-    out << "Lyrics (" << report.lyrics.size() << "):\n";
+    out << "Lyrics (" << report.lyrics.size() << ", read as " << report.lyricEncoding << "):\n";
     for (const auto& entry : report.lyrics)
         out << "  " << std::setw(8) << entry.start << " " << std::setw(8) << entry.end << "  \""
             << readableText(entry.text) << "\"\n";

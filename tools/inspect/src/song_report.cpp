@@ -1,6 +1,7 @@
 #include "song_report.h"
 
 #include "platform/fs/fs.h"
+#include "song/lyric_encoding.h"
 #include "song/midi_file.h"
 #include "song/mp3_lyrics.h"
 
@@ -45,7 +46,9 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<LyricEntry> takeList(song::TlyricList* first) {
+// The list's entries in UTF-8, read as the lyrics panel reads them with the given encoding setting.
+std::vector<LyricEntry> takeList(song::TlyricList* first, SongReport& report, std::string_view encoding) {
+    report.lyricEncoding = song::transcodeLyricList(first, encoding);
     std::vector<LyricEntry> entries;
     for (auto* node = first; node; node = node->next)
         entries.push_back({node->startTick, node->endTick, node->text});
@@ -62,7 +65,7 @@ bool holdsSomething(const song::trackInfo& info, const song::trackInfo& first, b
     return own || info.copyright != first.copyright || info.timeSignature != first.timeSignature;
 }
 
-void extractLyrics(SongReport& report, const std::string& file) {
+void extractLyrics(SongReport& report, const std::string& file, std::string_view encoding) {
     auto attempt = [&](const std::string& mode) {
         report.modesTried.push_back(mode);
         int tempo = 120;
@@ -72,7 +75,7 @@ void extractLyrics(SongReport& report, const std::string& file) {
         report.songTempo = tempo;
         report.endOfTracksOffset = endOffset;
         const bool gotList = list != nullptr;
-        report.lyrics = takeList(list);
+        report.lyrics = takeList(list, report, encoding);
         if (gotList) report.lyricsMode = mode;
         return gotList;
     };
@@ -88,7 +91,7 @@ void extractLyrics(SongReport& report, const std::string& file) {
             report.trackInfo.push_back({i, table[std::size_t(i)]});
 }
 
-void convert(SongReport& report, const std::string& keepWorkingCopyAt) {
+void convert(SongReport& report, const std::string& keepWorkingCopyAt, std::string_view encoding) {
     TemporaryFile workingCopy;
     if (workingCopy.path().empty()) {
         report.error = "Cannot create a temporary file in " + fs::tempFolder();
@@ -97,7 +100,7 @@ void convert(SongReport& report, const std::string& keepWorkingCopyAt) {
     song::ConvertMidiFile(report.path, workingCopy.path(), report.addedTracks, report.error);
     if (!report.error.empty()) return;
     report.workingCopy = walkMidiFile(readAll(workingCopy.path()));
-    if (!report.plan.performance) extractLyrics(report, workingCopy.path());
+    if (!report.plan.performance) extractLyrics(report, workingCopy.path(), encoding);
     if (!keepWorkingCopyAt.empty()) {
         std::error_code failure;
         std::filesystem::copy_file(workingCopy.path(), keepWorkingCopyAt,
@@ -111,7 +114,8 @@ void convert(SongReport& report, const std::string& keepWorkingCopyAt) {
 
 }  // namespace
 
-SongReport inspectSong(const std::string& path, const std::string& keepWorkingCopyAt) {
+SongReport inspectSong(const std::string& path, const std::string& keepWorkingCopyAt,
+                       std::string_view encoding) {
     SongReport report;
     report.path = path;
     report.plan = planFor(path);
@@ -126,12 +130,12 @@ SongReport inspectSong(const std::string& path, const std::string& keepWorkingCo
     if (report.plan.mp3) {
         song::TlyricList* list = nullptr;
         report.mp3Read = song::ReadMp3Lyrics(path, list, report.mp3Code);
-        report.lyrics = takeList(list);
+        report.lyrics = takeList(list, report, encoding);
         return report;
     }
     // A performance's lyrics come from the performance file itself, before its song is converted.
-    if (report.plan.performance) extractLyrics(report, path);
-    convert(report, keepWorkingCopyAt);
+    if (report.plan.performance) extractLyrics(report, path, encoding);
+    convert(report, keepWorkingCopyAt, encoding);
     return report;
 }
 

@@ -45,10 +45,13 @@ struct SongReport {
     bool mp3Read = false;
     int mp3Code = 0;
 
-    std::vector<LyricEntry> lyrics;
+    std::vector<LyricEntry> lyrics;  // in UTF-8
+    std::string lyricEncoding;       // what the lyric bytes were read as
 };
 
 // keepWorkingCopyAt: copy the working copy there (empty: only the temporary file, deleted afterwards).
-SongReport inspectSong(const std::string& path, const std::string& keepWorkingCopyAt);
+// lyricEncoding: how lyric bytes that are not UTF-8 are read (the player's setting: "auto" or a name).
+SongReport inspectSong(const std::string& path, const std::string& keepWorkingCopyAt,
+                       std::string_view lyricEncoding = "auto");
 
 }  // namespace lyrovia::inspect
