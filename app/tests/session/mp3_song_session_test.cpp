@@ -4,6 +4,7 @@
 #include "app/session/control_states.h"
 #include "app/session/song_session.h"
 #include "app/tests/support/fake_session_ports.h"
+#include "app/tests/support/session_fixture.h"
 #include "platform/fs/fs.h"
 #include "song/tests/lyrics_fixtures.h"
 
@@ -14,18 +15,11 @@ namespace {
 
 using namespace song::fixtures;
 
-class Mp3SongSessionTest : public ::testing::Test {
+class Mp3SongSessionTest : public testing::SessionFixture {
 protected:
     Mp3SongSessionTest() { session_.setMp3Player(&player_); }
 
-    lyrovia::testing::TempFolder folder_;
-    testing::FakeEngine engine_;
-    testing::FakeMixer mixer_;
-    testing::FakePrompts prompts_{folder_.path()};
-    testing::FakeView view_;
     testing::FakeMp3Player player_;
-    SongSession session_{engine_, mixer_, prompts_, view_};
-    const MainWindowState& st() const { return session_.state(); }
 
     std::string mp3With(const Bytes& tail, const std::string& name = "song.mp3") {
         return folder_.write(name, concat({audio(4000), tail}));
