@@ -268,7 +268,7 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.SavePerfMenuItem = item(ui.RecordMenu, "S&ave Performance", QKeySequence("Shift+F1"));
     ui.ClearPerfMenuItem = item(ui.RecordMenu, "&Clear Performance", QKeySequence("Ctrl+Del"));
     ui.View1 = bar.addMenu("&View");
-    ui.Playlist1 = absent(ui.View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
+    ui.Playlist1 = item(ui.View1, "&Playlist ..", QKeySequence(Qt::Key_F6));
     ui.View1->addSeparator();
     ui.NormalSize1 = item(ui.View1, "Normal Size", QKeySequence("Ctrl+F1"));
     ui.Maximize1 = item(ui.View1, "Maximize", QKeySequence("Ctrl+F2"));

@@ -63,6 +63,8 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
         handOffListener_ = std::make_unique<instance::InstanceListener>(instance::kMainWindowClass, handle_);
     promptBinding_.setOwner(handle_);
     waveBinding_.setOwner(handle_);
+    mp3Binding_.setOwner(handle_);
+    session_.setMp3Player(&mp3Binding_);
     FileCommandScope starting(*this);
     buildUi(ui_, *this);
     OffsetForm = new TOffsetForm(iniPath_, this);
@@ -156,6 +158,7 @@ void TQuillon::connectMenus() {
            [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
+    on(ui_.Playlist1, [this] { Playlist1Click(); });
 }
 
 void TQuillon::FormCreate() {

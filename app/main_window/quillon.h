@@ -5,9 +5,11 @@
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/offset_form.h"
+#include "app/dialogs/play_list_form.h"
 #include "app/export/export_host.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
+#include "app/services/mp3_song_binding.h"
 #include "app/services/recent_files.h"
 #include "app/services/session_bindings.h"
 #include "app/services/web_pages.h"
@@ -33,7 +35,7 @@ namespace lyrovia::gui {
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow, private SessionView, private ExportHost {
+class TQuillon : public QMainWindow, private SessionView, private ExportHost, private PlaylistHost {
     Q_OBJECT
 
 public:
@@ -87,6 +89,10 @@ public:
     void AboutQuillon1Click();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
+    // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
+    // modally.
+    void Playlist1Click();
+    TPlayListForm& PlayListForm();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -214,6 +220,13 @@ private:
     ZEL_HANDLE EngineHandle() const override { return st().EngineHandle; }
     std::string& ExportedWave() override { return st().ExportedWavePath; }
 
+    // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
+    // playlist when one started from it ends.
+    bool songPlaying() const override;
+    std::string loadedSong() const override;
+    void playFromPlaylist(const std::string& path) override;
+    void playlistSongEnded();
+
     MainWindowState& st() { return session_.state(); }
     const MainWindowState& st() const { return session_.state(); }
 
@@ -222,6 +235,7 @@ private:
     MixerLibraryBinding mixerBinding_;
     WaveLibraryBinding waveBinding_;
     PromptServiceBinding promptBinding_;
+    Mp3SongBinding mp3Binding_;
     SongSession session_{engineBinding_, mixerBinding_, waveBinding_, promptBinding_, *this};
     messages::Handle handle_ = 0;
     std::string commandLineFile_;
@@ -234,6 +248,7 @@ private:
     TCoolSliderH* hintSlider_ = nullptr;
     std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
+    std::unique_ptr<TPlayListForm> playListForm_;
     std::int64_t splashShownAt_ = 0;
 };
 

@@ -20,9 +20,11 @@ using messages::MB_ICONINFORMATION;
 // RIFF MIDI songs (.rmi) load like the others, so the dialog offers them too; each kind is offered in both
 // cases, since this system tells song.kar and song.KAR apart.
 constexpr const char* kOpenFilter =
-    "Supported Types (*.mid,*.kar,*.rmi,*.pfc)|*.MID;*.mid;*.KAR;*.kar;*.RMI;*.rmi;*.pfc;*.PFC|Karaoke "
+    "Supported Types "
+    "(*.mid,*.kar,*.rmi,*.pfc,*.mp3)|*.MID;*.mid;*.KAR;*.kar;*.RMI;*.rmi;*.pfc;*.PFC;*.mp3;*.MP3|"
+    "Karaoke "
     "(*.kar)|*.KAR;*.kar|MIDI (*.mid)|*.mid;*.MID|RIFF MIDI (*.rmi)|*.rmi;*.RMI|Performance "
-    "(*.pfc)|*.pfc;*.PFC";
+    "(*.pfc)|*.pfc;*.PFC|MP3 songs (*.mp3)|*.mp3;*.MP3";
 
 }  // namespace
 
@@ -124,7 +126,7 @@ void TQuillon::Open1Click() {
         name = prompts().openFileName(fs::folderOf(st().LastOpenedPath), kOpenFilter);
         if (name.empty()) return;
         const std::string ext = QString::fromStdString(fs::extensionOf(name)).toUpper().toStdString();
-        if (ext == ".KAR" || ext == ".MID" || ext == ".RMI" || ext == ".PFC") break;
+        if (ext == ".KAR" || ext == ".MID" || ext == ".RMI" || ext == ".PFC" || ext == ".MP3") break;
         ask(handle_, "Please Choose A Lyrovia File Type", MB_ICONINFORMATION);
     }
     if (!fs::fileExists(name)) {

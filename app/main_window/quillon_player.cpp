@@ -125,7 +125,9 @@ void TQuillon::handleMessage(const messages::Message& m) {
         return;
     case WM_ZEL_ENDED:
         session_.ended();
-        break;
+        showControls();
+        playlistSongEnded();
+        return;
     case instance::WM_OPEN_SONG:
         openSongMessage(m.wparam);
         return;

@@ -31,6 +31,11 @@ void TQuillon::waveDeviceMessage(const messages::Message& m) {
         break;
     case audio::MM_WOM_CLOSE:
         if (ProcessWavePlayMsg(m.id, device, m.lparam) == ZELWAVE_DEVICE_LOST) lostText = kPlaybackLostText;
+        // An MP3 song that ran out ends as a MIDI song's end does, the playlist going on with the next.
+        if (session_.mp3WaveClosed()) {
+            showControls();
+            playlistSongEnded();
+        }
         session_.wavePlaybackClosed();
         break;
     default:

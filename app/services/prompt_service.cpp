@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +29,14 @@ public:
         return QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(folder),
                                             qtFilter(filter))
             .toStdString();
+    }
+    std::vector<std::string> openFileNames(const std::string& title, const std::string& folder,
+                                           const std::string& filter) override {
+        std::vector<std::string> names;
+        for (const QString& name : QFileDialog::getOpenFileNames(
+                 nullptr, QString::fromStdString(title), QString::fromStdString(folder), qtFilter(filter)))
+            names.push_back(QFile::encodeName(name).toStdString());  // the bytes of the name
+        return names;
     }
     SaveChoice saveFileName(const std::string& folder, const std::string& fileName, const std::string& filter,
                             int filterIndex) override {

@@ -10,6 +10,7 @@
 #include <QFont>
 
 #include <string>
+#include <vector>
 
 namespace lyrovia::gui {
 
@@ -23,6 +24,9 @@ public:
                         unsigned flags);
     // An open dialog; empty when cancelled. filter uses "Name|pattern;pattern|..." pairs.
     virtual std::string openFileName(const std::string& folder, const std::string& filter) = 0;
+    // An open dialog that takes several existing files, titled title; empty when cancelled.
+    virtual std::vector<std::string> openFileNames(const std::string& title, const std::string& folder,
+                                                   const std::string& filter) = 0;
 
     // A save dialog that asks nothing itself (no overwrite question, no default extension). filterIndex
     // counts the filter's pairs from 1. Cancelled: an empty name.

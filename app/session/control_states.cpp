@@ -15,6 +15,8 @@ ControlStates controlStates(const MainWindowState& st) {
     const bool underWay = !rendering && (st.Starting || st.Playing || st.Paused);
     const bool busy = underWay || st.PlaylistStarting;
     const bool voice = st.RecordedVoicePresent;
+    // An MP3 song is a recording: nothing of it can be changed, saved as a song, exported or sung over.
+    const bool mp3 = song && st.Mp3Song;
 
     // Play when stopped or paused; Stop when under way; the moves while playing, but not while recording.
     const bool moves = song && playing && !st.Recording;
@@ -31,20 +33,20 @@ ControlStates controlStates(const MainWindowState& st) {
     c.PlaybackProgress = !st.Released;
 
     c.New1 = c.Open1 = c.OpenButton = c.AudioConfigurationWizard = !busy;
-    c.Save1 = c.SaveAs1 = song && !busy;
+    c.Save1 = c.SaveAs1 = song && !busy && !mp3;
     c.RecentFiles = !underWay;
-    c.SaveAsWaveMenu = c.SaveAsMp3Menu = song && !busy;
+    c.SaveAsWaveMenu = c.SaveAsMp3Menu = song && !busy && !mp3;
     c.BurnCDFileMenu = !busy;
 
     // A recorded voice was sung at the song's tempo, so the tempo stays while one exists. With no song the
     // tempo is offered once the disk check has run (it is off at the start and after New until then).
-    c.TempoSlider = !voice && !st.Recording && (song || st.DiskChecked);
-    c.KeySlider = c.MasterVolumeSlider = song || st.SongControlsUsable;
+    c.TempoSlider = !voice && !st.Recording && (song || st.DiskChecked) && !mp3;
+    c.KeySlider = c.MasterVolumeSlider = (song || st.SongControlsUsable) && !mp3;
 
     // Record starts and stops a take: on while recording, else whenever a song is loaded and nothing is
     // under way. A take not saved yet can be saved unless a take is running (a voice read from its
     // performance file is saved already); a voice can be cleared while stopped.
-    c.RecordMenuItem = song && (st.Recording || !busy);
+    c.RecordMenuItem = song && (st.Recording || !busy) && !mp3;
     c.SavePerfMenuItem = song && voice && st.PerformanceUnsaved && !st.Recording;
     c.ClearPerfMenuItem = song && voice && !underWay;
     c.RecButton = c.RecordMenuItem;
@@ -73,8 +75,8 @@ ControlStates controlStates(const MainWindowState& st) {
                    : !st.RecordedVoicePath.empty() ? TFileLoadedType::performance
                    : st.MidiPartLength > 0         ? TFileLoadedType::midiKaraoke
                                                    : TFileLoadedType::none;
-    c.ChannelStrips = song;
-    c.Strips = stripStates(st, song::TrackInfoTable());
+    c.ChannelStrips = song && !mp3;
+    if (!mp3) c.Strips = stripStates(st, song::TrackInfoTable());
     return c;
 }
 

@@ -123,6 +123,10 @@ struct MainWindowState {
     std::array<std::int32_t, kStripCount> StripMeters{};
     ChannelSettingsTable ChannelSettings{};
     SavedInstrumentTable SavedInstrument{};
+    // An MP3 song is loaded: it plays as the wave decoded from it (the split copy), its lyrics timed in
+    // seconds; its length, and the point of the song its wave playback last started from.
+    bool Mp3Song = false;
+    std::uint32_t Mp3LengthMs = 0, Mp3StartMs = 0;
     // A take was recorded and not saved in a performance file yet.
     bool PerformanceUnsaved = false;
 };

@@ -7,6 +7,7 @@
 
 #include "app/session/instrument_dialog.h"
 #include "app/session/main_window_state.h"
+#include "app/session/mp3_song_player.h"
 #include "app/session/session_ports.h"
 
 #include <optional>
@@ -134,6 +135,11 @@ public:
     void restoreRecordingSource();
     // The wave library closed its playback device: no voice plays any more.
     void wavePlaybackClosed();
+    // MP3 songs (song_session_mp3.cpp): played through player, which the program sets once (without
+    // one an MP3 is refused). The wave library closed its playback: true when that was an MP3 song
+    // running out (its end, handled here), false for a stop of ours or no MP3 song.
+    void setMp3Player(Mp3SongPlayer* player) { mp3_ = player; }
+    bool mp3WaveClosed();
     // The window closes: the working copy and the recording files are deleted, the lyrics freed.
     void release();
 
@@ -169,6 +175,15 @@ private:
     std::int32_t songSeconds();
     void moveVoiceTo(std::int32_t at);
     void followVoiceLevel();
+    // song_session_mp3.cpp: the MP3 song's load and transport, which Play, Pause, Stop, the moves and
+    // the poll hand over to while one is loaded.
+    void loadMp3(const std::string& path);
+    void playMp3();
+    void pauseMp3();
+    void stopMp3();
+    void seekMp3(std::int64_t milliseconds);
+    void pollMp3(bool knobHeld);
+    void resetMp3Position();
     // song_session_performance.cpp
     bool writePerformance(const std::string& name);
     void readVoice(const std::string& path);
@@ -184,6 +199,9 @@ private:
     bool startingVoice_ = false;
     // Voices stopped here whose device has not reported closing yet.
     int voiceClosesDue_ = 0;
+    Mp3SongPlayer* mp3_ = nullptr;
+    // Playback closes the wave library will report for stops of ours, not for the song's end.
+    int mp3ClosesPending_ = 0;
 };
 
 }  // namespace lyrovia::gui

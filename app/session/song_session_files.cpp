@@ -45,6 +45,7 @@ bool SongSession::convertToSplitCopy(const std::string& path, int& addedTracks) 
 }
 
 void SongSession::load(const std::string& path) {
+    if (loaderExtension(path) == ".MP3") return loadMp3(path);
     // Changes belong to the song they were made to; whatever this file becomes starts unchanged.
     st_.SongChanged = false;
     // The lyrics font and background are the singer's from the start of the program on: a song opened
@@ -165,6 +166,8 @@ bool SongSession::close() {
     if (!st_.SplitCopyPath.empty()) fs::removeFile(st_.SplitCopyPath);
     st_.SplitCopyPath.clear();
     st_.SongLoaded = false;
+    st_.Mp3Song = false;
+    st_.Mp3LengthMs = 0;
     st_.Starting = false;
     st_.WorkingCopyPresent = false;
     st_.WorkingMidiPath.clear();

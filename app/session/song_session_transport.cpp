@@ -19,6 +19,7 @@ constexpr std::uint16_t kActivityDecay = 5;
 }  // namespace
 
 void SongSession::play() {
+    if (st_.Mp3Song) return playMp3();
     if (st_.Playing || st_.WorkingMidiPath.empty() || startingVoice_) {
         view_.hideBusy();
         return;
@@ -67,6 +68,7 @@ bool SongSession::startRender(const std::string& songFile, const std::string& wa
 
 void SongSession::pause() {
     if (!st_.SongLoaded || !st_.Playing) return;
+    if (st_.Mp3Song) return pauseMp3();
     engine_.pause(st_.EngineHandle);
     // The voice pauses where it is and goes on from there with the song.
     if (st_.VoicePlaying) wave_.pause();
@@ -76,6 +78,10 @@ void SongSession::pause() {
 
 void SongSession::stop() {
     if (!st_.SongLoaded) return;
+    if (st_.Mp3Song) {
+        st_.PlaylistPlaying = false;
+        return stopMp3();
+    }
     // Sync timing is set again at the next Play of a performance.
     setSyncTiming(recordedVoiceExists() && !st_.SyncTiming);
     view_.showTime(0, 0);
@@ -89,6 +95,7 @@ void SongSession::stop() {
 }
 
 void SongSession::stopEngine() {
+    if (st_.Mp3Song) return stopMp3();
     if (!st_.Playing && !st_.Paused) return;
     if (st_.Paused) engine_.resetPaused(st_.EngineHandle);
     engine_.stop(st_.EngineHandle);
@@ -101,6 +108,11 @@ void SongSession::stopEngine() {
 
 void SongSession::skip(bool forward) {
     if (st_.TransportBusy || st_.Paused) return;
+    if (st_.Mp3Song) {
+        const std::int64_t at = std::int64_t(st_.Mp3StartMs) + std::int64_t(mp3_->positionMs());
+        const std::int64_t step = std::int64_t(st_.Mp3LengthMs) * kSkipPercent / 100;
+        return seekMp3(forward ? at + step : at - step);
+    }
     st_.TransportBusy = true;
     if (!st_.RecordedVoicePath.empty() && st_.Playing) restartVoice();
     if (st_.Playing) {
@@ -123,6 +135,7 @@ void SongSession::skip(bool forward) {
 
 void SongSession::seek(int percent) {
     if (!st_.Playing || st_.Recording || st_.Paused) return;
+    if (st_.Mp3Song) return seekMp3(std::int64_t(st_.Mp3LengthMs) * percent / 100);
     const std::int32_t length = engine_.length(st_.EngineHandle);
     const auto target = static_cast<std::int32_t>(static_cast<std::int64_t>(length) * percent / 100);
     st_.Seeking = true;
@@ -135,6 +148,7 @@ void SongSession::seek(int percent) {
 }
 
 void SongSession::poll(bool knobHeld) {
+    if (st_.Mp3Song) return pollMp3(knobHeld);
     if (!st_.Paused) st_.NotYetPlaying = false;
     if (engine_.isPlaying(st_.EngineHandle)) {
         if (!st_.Playing) {

@@ -127,7 +127,8 @@ TEST_F(PlayerTest, OpenOffersAndOpensRiffMidiSongs) {
         // The first entry of the filter offers every kind, in either case.
         const QStringList supported =
             QString::fromStdString(prompts_.openFilters[0]).split('|').value(1).split(';');
-        for (const char* pattern : {"*.rmi", "*.RMI", "*.kar", "*.KAR", "*.mid", "*.MID", "*.pfc", "*.PFC"})
+        for (const char* pattern :
+             {"*.rmi", "*.RMI", "*.kar", "*.KAR", "*.mid", "*.MID", "*.pfc", "*.PFC", "*.mp3", "*.MP3"})
             EXPECT_TRUE(supported.contains(pattern)) << pattern;
         ASSERT_EQ(::rename(rmi.c_str(), shortSong.c_str()), 0);
         prompts_.openFilters.clear();

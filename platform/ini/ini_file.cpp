@@ -169,6 +169,15 @@ std::vector<std::string> IniDocument::keys(const std::string& section) const {
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::entries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    int s = findSection(section);
+    if (s < 0) return out;
+    for (int i = s + 1, end = sectionEnd(s); i < end; ++i)
+        if (lines_[i].kind == Line::Kind::Entry) out.emplace_back(lines_[i].raw, unquote(lines_[i].value));
+    return out;
+}
+
 std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> out;
     for (const auto& l : lines_)

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lyrovia::ini {
@@ -41,6 +42,9 @@ public:
     bool remove(const std::string& section, const std::string& key);
     bool removeSection(const std::string& section);
     std::vector<std::string> keys(const std::string& section) const;
+    // The section's keys with their values (as get gives them), in file order, duplicates included: one
+    // pass over a section however long it is.
+    std::vector<std::pair<std::string, std::string>> entries(const std::string& section) const;
     std::vector<std::string> sections() const;
 
 private:

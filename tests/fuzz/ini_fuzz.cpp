@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.sections() != again.sections()) std::abort();
     for (const auto& s : doc.sections()) {
         if (doc.keys(s) != again.keys(s)) std::abort();
+        if (doc.entries(s).size() != doc.keys(s).size()) std::abort();
         for (const auto& k : doc.keys(s))
             if (doc.get(s, k) != again.get(s, k)) std::abort();
     }

@@ -5,7 +5,8 @@
 // at its own pace on the output device with --realtime. With --record-performance the voice is recorded
 // from the input device for the song's length and saved behind the song as a performance file. A
 // performance file plays with its recorded voice in step, --vocal-offset moving the voice's start against
-// the song's.
+// the song's. With --playlist the songs of a playlist file play one after the other, as the main window plays
+// a playlist in sequence.
 #include "engine/include/zeldmus32/zeldmus32.h"
 #include "platform/messages/message_box.h"
 #include "platform/messages/messages.h"
@@ -16,6 +17,7 @@
 #include "tools/play/performance_take.h"
 #include "tools/play/performance_voice.h"
 #include "tools/play/play_script.h"
+#include "tools/play/playlist_run.h"
 #include "tools/play/wavetap_registration.h"
 
 #include <algorithm>
@@ -57,6 +59,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: lyrovia-play [options] song.mid\n"
+        "       lyrovia-play [options] --playlist LIST.pl\n"
         "  --backend sdl|virtual     audio backend (default: LYROVIA_AUDIO, else sdl)\n"
         "  --device NAME             output device by description\n"
         "  --soundfont FILE          GM soundfont to play with\n"
@@ -76,13 +79,16 @@ void usage() {
         "  --monitor                 hear the voice while it is recorded\n"
         "  --echo MS                 echo on the heard voice (0-500 ms)\n"
         "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
-        "                            starts playing (negative: before the song)\n");
+        "                            starts playing (negative: before the song)\n"
+        "  --playlist LIST.pl        play the playlist's songs in order, each with these options\n"
+        "                            (not with --capture or --record-performance)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songPath, device, scriptText, capturePath, performancePath;
+    std::string songPath, device, scriptText, capturePath, performancePath, playlistPath;
+    std::vector<std::string> songOptions;  // what each song of a playlist is played with
     bool monitor = false;
     int echo = 0;
     double tempo = 1.0;
@@ -149,6 +155,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "lyrovia-play: --echo takes 0 to 500 ms\n");
                 return 2;
             }
+        } else if (arg == "--playlist") {
+            playlistPath = value();
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
@@ -162,9 +170,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (songPath.empty()) {
+    if (songPath.empty() == playlistPath.empty() ||
+        (!playlistPath.empty() && (!capturePath.empty() || !performancePath.empty()))) {
         usage();
         return 2;
+    }
+    if (!playlistPath.empty()) {
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]) == "--playlist")
+                ++i;
+            else
+                songOptions.push_back(argv[i]);
+        }
+        return lyrovia::play::playPlaylist("/proc/self/exe", songOptions, playlistPath);
     }
     std::string error;
     auto script = parsePlayScript(scriptText, error);

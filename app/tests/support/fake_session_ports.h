@@ -4,6 +4,7 @@
 // keeps what it was asked to show. No Qt: the session's unit tests link none.
 #pragma once
 
+#include "app/session/mp3_song_player.h"
 #include "app/session/session_ports.h"
 #include "app/session/song_save_levels.h"
 #include "platform/messages/message_box.h"
@@ -323,6 +324,40 @@ public:
         }
         return done();
     }
+};
+
+// The MP3 decoder and the wave library as an MP3 song uses them: decoding writes a few bytes (or fails
+// with the test's reason), and the wave's position is the test's.
+class FakeMp3Player : public Mp3SongPlayer {
+public:
+    std::string decodeError;  // not empty: decoding fails with it
+    bool playResult = true;
+    std::uint32_t length = 0, position = 0;
+    std::vector<std::string> calls;
+    std::string playedWave;
+    std::int32_t seekedTo = -1;
+
+    bool decode(const std::string&, const std::string& wave, std::string& error) override {
+        calls.push_back("decode");
+        error = decodeError;
+        if (decodeError.empty()) std::ofstream(wave, std::ios::binary) << "RIFF";
+        return decodeError.empty();
+    }
+    std::uint32_t lengthMs(const std::string&) override { return length; }
+    bool play(const std::string& wave) override {
+        calls.push_back("play");
+        playedWave = wave;
+        position = 0;
+        return playResult;
+    }
+    void pause() override { calls.push_back("pause"); }
+    void stop() override { calls.push_back("stop"); }
+    void seek(std::int32_t seconds) override {
+        calls.push_back("seek");
+        seekedTo = seconds;
+        position = 0;
+    }
+    std::uint32_t positionMs() override { return position; }
 };
 
 }  // namespace lyrovia::gui::testing

@@ -29,6 +29,14 @@ std::string ScriptedPrompts::openFileName(const std::string& folder, const std::
     return nextAnswer(fileAnswers).value_or(std::string());
 }
 
+std::vector<std::string> ScriptedPrompts::openFileNames(const std::string& title, const std::string& folder,
+                                                        const std::string& filter) {
+    openTitles.push_back(title);
+    dialogFolders.push_back(folder);
+    openFilters.push_back(filter);
+    return nextAnswer(fileListAnswers).value_or(std::vector<std::string>());
+}
+
 PromptService::SaveChoice ScriptedPrompts::saveFileName(const std::string& folder,
                                                         const std::string& fileName,
                                                         const std::string& filter, int filterIndex) {

@@ -20,6 +20,11 @@ public:
     std::deque<std::string> fileAnswers;
     std::vector<std::string> dialogFolders;
     std::vector<std::string> openFilters;
+    // Several-file open dialogs: answered from fileListAnswers (empty = cancelled); titles recorded.
+    std::vector<std::string> openFileNames(const std::string& title, const std::string& folder,
+                                           const std::string& filter) override;
+    std::deque<std::vector<std::string>> fileListAnswers;
+    std::vector<std::string> openTitles;
 
     // Save dialogs: answers from the queue (empty = cancelled; a filter index of 0 keeps the one offered),
     // and what each dialog was opened with. Font and colour dialogs: nullopt or an empty queue cancels.
