@@ -4,6 +4,7 @@
 #include "app/session/song_session.h"
 #include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
+#include "song/lyric_encoding.h"
 #include "song/mp3_lyrics.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ void SongSession::loadMp3(const std::string& path) {
     freeLyrics();
     int code = song::kMp3LyricsNone;
     song::ReadMp3Lyrics(path, st_.LyricList, code);
+    song::transcodeLyricList(st_.LyricList, st_.LyricEncoding);
     // A song without a Lyrics3 block plays with "No Lyrics Available"; one whose block is damaged says so.
     if (code == song::kMp3LyricsReadFailed || code == song::kMp3LyricsShortOrNoBegin)
         prompts_.ask("The lyrics stored in " + path + " could not be read; the song plays without them.",
