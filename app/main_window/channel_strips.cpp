@@ -76,7 +76,7 @@ ChannelStrip buildStrip(int i, QWidget& panel) {
     s.Bevel->setFrameShape(QFrame::StyledPanel);
     s.Bevel->setFrameShadow(QFrame::Sunken);
     auto* grid = new QGridLayout(s.Bevel);
-    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setContentsMargins(0, 1, 0, 1);
     grid->setSpacing(1);
     s.MuteTrack = named(new TLedButton(s.Bevel), "MuteTrack", i);
     s.MuteTrack->setLedType(TLedType::blueLedButton);

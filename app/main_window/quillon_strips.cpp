@@ -11,8 +11,13 @@
 namespace lyrovia::gui {
 
 void TQuillon::buildStrips() {
+    // The strips' place shows once they are all there: shown at the first strip, it would lay that one
+    // out before it is in the row.
+    ui_.Panel5->removeEventFilter(this);
     buildChannelStrips(ui_.Strips, *ui_.Panel5);
     buildVoiceStrip(ui_.Voice, *ui_.Panel5);
+    ui_.Panel5->installEventFilter(this);
+    updateStripsPlace();
     connect(ui_.Voice.WaveOutMuteButton, &TLedButton::OnChange, this, &TQuillon::WaveOutMuteButtonChange);
     connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnChange, this, &TQuillon::WaveOutSliderChange);
     connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnScroll, this, &TQuillon::WaveOutSliderChange);

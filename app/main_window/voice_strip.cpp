@@ -15,7 +15,7 @@ void buildVoiceStrip(VoiceStrip& s, QWidget& panel) {
     s.Bevel->setFrameShape(QFrame::StyledPanel);
     s.Bevel->setFrameShadow(QFrame::Sunken);
     auto* grid = new QGridLayout(s.Bevel);
-    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setContentsMargins(0, 1, 0, 1);
     grid->setSpacing(1);
     s.WaveOutMuteButton = new TLedButton(s.Bevel);
     s.WaveOutMuteButton->setObjectName("WaveOutMuteButton");

@@ -124,7 +124,7 @@ TEST_F(ChannelStripsWindowTest, TheStripsShowTheSongsChannelsAndDriveItWhileItPl
 // Known fault, left for the strips' owner: the first strip (channel 1) is not laid out with the others
 // (its frame keeps the size of a window that was never shown), so the window shows strips 2-16 only.
 // Enable once fixed.
-TEST_F(ChannelStripsWindowTest, DISABLED_EveryStripIsShownWholeSideBySide) {
+TEST_F(ChannelStripsWindowTest, EveryStripIsShownWholeSideBySide) {
     auto w = openWindow(testing::kDemoSong);
     const ChannelStrips& strips = w->ui().Strips;
     testing::pause(300);

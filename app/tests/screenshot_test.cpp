@@ -18,9 +18,8 @@ using Screenshot = testing::PlayerWindowTest;
 
 // The usual size of a desktop screenshot, at which the window shows every strip.
 constexpr QSize kShotSize{1280, 720};
-// The demo's channels: piano, bass, strings and the drums. The flute's channel (0) is left out while its
-// strip is not laid out (ChannelStripsWindowTest.DISABLED_EveryStripIsShownWholeSideBySide).
-constexpr int kDemoChannels[] = {1, 2, 3, 9};
+// The demo's channels: flute, piano, bass, strings and the drums.
+constexpr int kDemoChannels[] = {0, 1, 2, 3, 9};
 
 // The different colours in area of image: a blank strip has its background and a frame, little else.
 int colourCount(const QImage& image, const QRect& area) {
