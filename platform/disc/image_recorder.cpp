@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 namespace lyrovia::disc {
@@ -26,17 +25,6 @@ struct PartFile {
         if (!keep) fs::removeFile(path);
     }
 };
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, data, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        bytes -= std::size_t(n);
-    }
-    return true;
-}
 
 class ImageRecorder final : public Recorder {
 public:
@@ -120,7 +108,7 @@ private:
     static bool writeText(const std::string& path, const std::string& text) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) return false;
-        const bool written = writeAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        const bool written = fs::writeAll(fd, text.data(), text.size());
         return ::close(fd) == 0 && written;
     }
 
@@ -152,7 +140,7 @@ private:
             const std::size_t blocks = std::size_t(std::min<std::uint64_t>(kChunkBlocks, total - done));
             const std::size_t bytes = blocks * kAudioBlockBytes;
             if (::pread(in, chunk.data(), bytes, off_t(done * kAudioBlockBytes)) != ssize_t(bytes) ||
-                !writeAll(out, chunk.data(), bytes))
+                !fs::writeAll(out, chunk.data(), bytes))
                 result = DiscResult::Failed;
             done += blocks;
             events.blockProgress(int(done), int(total));

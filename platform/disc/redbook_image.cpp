@@ -6,24 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <numeric>
 
 namespace lyrovia::disc {
-namespace {
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, data, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        bytes -= std::size_t(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 RedbookImage::~RedbookImage() {
     if (fd_ >= 0) ::close(fd_);
@@ -47,7 +32,7 @@ bool RedbookImage::beginTrack() {
 
 bool RedbookImage::addBlocks(const std::uint8_t* data, std::size_t blocks) {
     if (!open_) return false;
-    if (!writeAll(fd_, data, blocks * kAudioBlockBytes)) return false;
+    if (!fs::writeAll(fd_, data, blocks * kAudioBlockBytes)) return false;
     openBlocks_ += std::uint32_t(blocks);
     return true;
 }

@@ -41,6 +41,10 @@ std::string extensionOf(const std::string& path);
 // write_beside.h). Empty when the file cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 
+// Writes all bytes of data to the file descriptor fd, going on after interrupted and partial writes.
+// False when a write fails (errno says why).
+bool writeAll(int fd, const void* data, std::size_t bytes);
+
 // An exclusive advisory lock (flock) on "<path>.lock", held for the object's lifetime: serialises the
 // read-modify-write of a settings file between threads and processes.
 class FileLock {

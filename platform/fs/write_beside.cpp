@@ -22,17 +22,6 @@ bool flushToDisc(const std::string& path) {
     return ::close(fd) == 0 && synced;
 }
 
-bool writeAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t done = ::write(fd, data, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool appendFileTail(const std::string& from, std::uint64_t offset, const std::string& to) {
@@ -47,7 +36,7 @@ bool appendFileTail(const std::string& from, std::uint64_t offset, const std::st
             ok = got == 0;
             break;
         }
-        ok = writeAll(out, buffer.data(), static_cast<std::size_t>(got));
+        ok = fs::writeAll(out, buffer.data(), static_cast<std::size_t>(got));
     }
     if (out >= 0 && ::close(out) != 0) ok = false;
     if (in >= 0) ::close(in);
@@ -83,7 +72,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     return writeBesideAndRename(path, [&](const std::string& temp) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) return false;
-        const bool written = writeAll(fd, contents.data(), contents.size());
+        const bool written = fs::writeAll(fd, contents.data(), contents.size());
         return ::close(fd) == 0 && written;
     });
 }
