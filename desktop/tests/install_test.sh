@@ -92,7 +92,6 @@ check "desktop entry, metadata and icons"
 export XDG_DATA_DIRS=$root/share:/usr/share
 update-mime-database "$root/share/mime"
 update-desktop-database "$root/share/applications"
-export XDG_DATA_DIRS=$root/share:/usr/share
 cp "$source/samples/twinkle_twinkle.kar" "$work/song.kar"
 cp "$source/samples/amazing_grace.mid" "$work/song.pfc"
 printf '[FILE-LIST]\n0=/music/song.kar\n' >"$work/list.pl"
