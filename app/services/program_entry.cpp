@@ -29,7 +29,7 @@ constexpr std::uint32_t kRequiredRuntime = 0x80000;
 void setUpApplication(QApplication& app) {
     QApplication::setApplicationName("Lyrovia");
     // Matches the installed .desktop file, so the desktop shows our icon and name for the window.
-    QGuiApplication::setDesktopFileName("lyrovia");
+    QGuiApplication::setDesktopFileName("org.lyrovia.lyrovia");
     skin::applyChromeStyle(app);
 }
 

@@ -55,33 +55,33 @@ const char* messageName(std::uint32_t id) {
     }
 }
 
-void usage() {
+// The usage goes to stdout when asked for, to stderr after a mistake.
+void usage(std::FILE* to = stderr) {
     std::fprintf(
-        stderr,
-        "usage: lyrovia-play [options] song.mid\n"
-        "       lyrovia-play [options] --playlist LIST.pl\n"
-        "  --backend sdl|virtual     audio backend (default: LYROVIA_AUDIO, else sdl)\n"
-        "  --device NAME             output device by description\n"
-        "  --soundfont FILE          GM soundfont to play with\n"
-        "  --tempo FACTOR            tempo factor (1.0 = the song's own)\n"
-        "  --key SEMITONES           transposition\n"
-        "  --master HUNDREDTHS_DB    master volume (0 = normal)\n"
-        "  --volume CH=V             channel volume 0-127 (repeatable)\n"
-        "  --instrument CH=P         program 0-127 for a channel (repeatable)\n"
-        "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
-        "                            tempo F, key N, volume CH=V, instrument CH=P\n"
-        "  --no-notes                do not print WM_ZEL_NOTE\n"
-        "  --capture OUT.wav         write the song to a wave file (silently, as fast as it renders)\n"
-        "  --realtime                capture at the song's own pace on the output device\n"
-        "  --record-performance OUT.pfc\n"
-        "                            record the voice from the input device while the song plays\n"
-        "                            and save song and voice as a performance file\n"
-        "  --monitor                 hear the voice while it is recorded\n"
-        "  --echo MS                 echo on the heard voice (0-500 ms)\n"
-        "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
-        "                            starts playing (negative: before the song)\n"
-        "  --playlist LIST.pl        play the playlist's songs in order, each with these options\n"
-        "                            (not with --capture or --record-performance)\n");
+        to, "usage: lyrovia-play [options] song.mid\n"
+            "       lyrovia-play [options] --playlist LIST.pl\n"
+            "  --backend sdl|virtual     audio backend (default: LYROVIA_AUDIO, else sdl)\n"
+            "  --device NAME             output device by description\n"
+            "  --soundfont FILE          GM soundfont to play with\n"
+            "  --tempo FACTOR            tempo factor (1.0 = the song's own)\n"
+            "  --key SEMITONES           transposition\n"
+            "  --master HUNDREDTHS_DB    master volume (0 = normal)\n"
+            "  --volume CH=V             channel volume 0-127 (repeatable)\n"
+            "  --instrument CH=P         program 0-127 for a channel (repeatable)\n"
+            "  --script 'T:ACTION;...'   timed actions: pause, resume, rewind P, forward P, seek P,\n"
+            "                            tempo F, key N, volume CH=V, instrument CH=P\n"
+            "  --no-notes                do not print WM_ZEL_NOTE\n"
+            "  --capture OUT.wav         write the song to a wave file (silently, as fast as it renders)\n"
+            "  --realtime                capture at the song's own pace on the output device\n"
+            "  --record-performance OUT.pfc\n"
+            "                            record the voice from the input device while the song plays\n"
+            "                            and save song and voice as a performance file\n"
+            "  --monitor                 hear the voice while it is recorded\n"
+            "  --echo MS                 echo on the heard voice (0-500 ms)\n"
+            "  --vocal-offset MS         a performance's voice starts MS milliseconds after the song\n"
+            "                            starts playing (negative: before the song)\n"
+            "  --playlist LIST.pl        play the playlist's songs in order, each with these options\n"
+            "                            (not with --capture or --record-performance)\n");
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-notes") {
             printNotes = false;
         } else if (arg == "-h" || arg == "--help") {
-            usage();
+            usage(stdout);
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && songPath.empty()) {
             songPath = arg;

@@ -25,15 +25,16 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+// The usage goes to stdout when asked for, to stderr after a mistake.
+int usage(std::FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: lyrovia-wave devices\n"
                  "       lyrovia-wave play FILE [--device N] [--echo MS]\n"
                  "       lyrovia-wave record FILE SECONDS [--monitor] [--echo MS] [--device N] [--rate HZ]\n"
                  "                           [--channels N] [--bits 8|16]\n"
                  "       lyrovia-wave mix FIRST SECOND OUT\n"
                  "LYROVIA_AUDIO=sdl|virtual chooses the audio backend.\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 struct Options {
@@ -200,6 +201,7 @@ int record(const std::string& file, double seconds, const Options& o) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h") return usage(stdout);
     Options o;
     if (cmd == "devices" && argc == 2) return devices();
     if (cmd == "play" && argc >= 3) {

@@ -9,9 +9,17 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: lyrovia-inspect [--json] [--working-copy PATH] [--lyric-encoding auto|NAME]\n"
+    "                       FILE.mid|.kar|.rmi|.pfc|.mp3\n"
+    "Shows what the player makes of a song, performance or MP3 song: its tracks, tempo, lyrics\n"
+    "and, for a performance, its voice.\n"
+    "  --json                   the report as JSON\n"
+    "  --working-copy PATH      keep the player's working copy of the song at PATH\n"
+    "  --lyric-encoding NAME    read lyric bytes that are not UTF-8 in NAME (default: auto)\n";
+
 int usage() {
-    std::cerr << "usage: lyrovia-inspect [--json] [--working-copy PATH] [--lyric-encoding auto|NAME]\n"
-                 "                       FILE.mid|.kar|.rmi|.pfc|.mp3\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -24,6 +32,10 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (argument == "--json")
             json = true;
         else if (argument == "--working-copy" && i + 1 < argc)

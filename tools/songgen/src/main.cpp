@@ -7,10 +7,21 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+
+namespace {
+constexpr const char* kUsage =
+    "usage: lyrovia-songgen DESCRIPTION.song OUTPUT.mid|OUTPUT.kar\n"
+    "Turns a song description (tracks, notes and words as text) into a Standard MIDI file.\n";
+}
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: lyrovia-songgen DESCRIPTION.song OUTPUT.mid|OUTPUT.kar\n";
+        std::cerr << kUsage;
         return 2;
     }
     const std::string input = argv[1];
