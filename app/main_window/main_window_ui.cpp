@@ -280,11 +280,11 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     for (std::size_t i = 0; i < kInternetItems.size(); ++i)
         ui.InternetItems[i] = item(ui.InternetMenu, kInternetItems[i].caption);
     ui.Help = bar.addMenu("&Help");
-    ui.HelpTopics1 = absent(ui.Help, "Help &Index", QKeySequence(Qt::Key_F1));
-    ui.HowToUseHelp1 = absent(ui.Help, "Help &Contents");
-    ui.QuickHelpDemo = absent(ui.Help, "&Quick Help Demo");
+    ui.HelpTopics1 = item(ui.Help, "Help &Index", QKeySequence(Qt::Key_F1));
+    ui.HowToUseHelp1 = item(ui.Help, "Help &Contents");
+    ui.QuickHelpDemo = item(ui.Help, "&Quick Help Demo");
     ui.AudioConfigurationWizard = absent(ui.Help, "Audio Configuration &Wizard", QKeySequence("Ctrl+Alt+W"));
-    ui.Shortcutkeys1 = absent(ui.Help, "&Keybord Shortcuts");
+    ui.Shortcutkeys1 = item(ui.Help, "&Keybord Shortcuts");
     ui.CheckForUpdates = absent(ui.Help, "Check for &Updates");
     ui.N7 = ui.Help->addSeparator();
     ui.AboutQuillon1 = item(ui.Help, "&About Lyrovia");

@@ -130,6 +130,9 @@ void TQuillon::connectUi() {
         if (st().EngineHandle) engine().zelProcessMessage(st().EngineHandle);
     });
     connect(&CheckStateTimer, &QTimer::timeout, this, &TQuillon::CheckStateTimerTimer);
+    TipsTimer.setInterval(1000);
+    TipsTimer.setSingleShot(true);
+    connect(&TipsTimer, &QTimer::timeout, this, &TQuillon::TipsTimerTimer);
 }
 
 void TQuillon::connectMenus() {
@@ -157,6 +160,10 @@ void TQuillon::connectMenus() {
         on(ui_.InternetItems[i],
            [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
+    on(ui_.HelpTopics1, [this] { HelpTopics1Click(); });
+    on(ui_.HowToUseHelp1, [this] { HowToUseHelp1Click(); });
+    on(ui_.QuickHelpDemo, [this] { QuickHelpDemoClick(); });
+    on(ui_.Shortcutkeys1, [this] { Shortcutkeys1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
 }
@@ -230,6 +237,7 @@ void TQuillon::FormShow() {
     }
     readShowSettings();
     selectMicrophone();
+    startTipsTimer();
     reportRecoveryCopy();
 }
 

@@ -87,6 +87,12 @@ public:
     void Font1Click();
     void PaintButtonClick();
     void AboutQuillon1Click();
+    // The Help menu (quillon_help.cpp): the help window at its index and at its contents, the quick help
+    // and the shortcut list.
+    void HelpTopics1Click();
+    void HowToUseHelp1Click();
+    void QuickHelpDemoClick();
+    void Shortcutkeys1Click();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
@@ -109,6 +115,8 @@ public:
     // The widgets and menus, for the tests and the other windows of the program.
     const Ui& ui() const { return ui_; }
     QTimer ZELTimer, DirectMusicMesageTimer, CheckStateTimer;
+    // One second after the first showing, the quick help when the settings ask for it.
+    QTimer TipsTimer;
 
 protected:
     bool event(QEvent* e) override;
@@ -122,6 +130,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void startTipsTimer();
+    void TipsTimerTimer();
     void connectUi();
     void connectMenus();
     void connectRecording();

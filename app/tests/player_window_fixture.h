@@ -5,8 +5,10 @@
 #include "app/main_window/quillon.h"
 #include "app/services/engine_library.h"
 #include "app/services/prompt_service.h"
+#include "app/services/web_pages.h"
 #include "app/tests/support/scripted_prompts.h"
 #include "platform/messages/message_box.h"
+#include "platform/registry/registry.h"
 #include "platform/tests/support/scripted_presenter.h"
 
 #include <QApplication>
@@ -50,6 +52,9 @@ protected:
         qputenv("XDG_RUNTIME_DIR", home_.filePath("run").toUtf8());
         QDir().mkpath(home_.filePath("run"));
         QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The quick help would open over the window a second after the start: these tests play as a user
+        // who turned it off (the quick help's own tests turn it back on).
+        registry::setInteger(registry::Root::CurrentUser, kSettingsKey, "SHOW_Lyrovia_TIPS", 0);
         UnloadEngineLibrary();
     }
     void TearDown() override { UnloadEngineLibrary(); }

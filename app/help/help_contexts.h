@@ -1,0 +1,14 @@
+// The help context ids the program's windows open help with. The help project gives each one a keyword
+// whose id is "context." followed by the number; the collection resolves it to a page.
+#pragma once
+
+#include <array>
+
+namespace lyrovia::gui::help {
+
+constexpr int kProcessingModeContext = 11;  // the processing mode window's Help!
+constexpr int kSoftwareBufferContext = 12;  // the software buffer window's Help!
+
+constexpr std::array kContexts = {kProcessingModeContext, kSoftwareBufferContext};
+
+}  // namespace lyrovia::gui::help
