@@ -50,7 +50,9 @@ done
 for unwanted in lyrovia-songgen engine_bench export_bench; do
     [ ! -e "$program/$unwanted" ] || fail "$unwanted (a build or test tool) was installed"
 done
-check "program folder and ${#commands[@]} launchers"
+"$root/bin/lyrovia-help" --list | grep -q '^index.html' || fail "the installed help has no index page"
+[ -f "$program/TVTips.ini" ] && [ -f "$program/shortcuts.txt" ] || fail "the tips or the shortcut list were not installed"
+check "program folder, its data files and ${#commands[@]} launchers"
 
 # --- nothing of the build tree: libraries are found beside the program, no file names the build folder
 while IFS= read -r -d '' file; do
