@@ -3,6 +3,7 @@
 
 #include "app/controls/skin.h"
 #include "app/services/app_icon.h"
+#include "app/services/burn_library.h"
 #include "app/services/capture_registration.h"
 #include "app/services/engine_library.h"
 #include "app/services/program_folder.h"
@@ -159,6 +160,7 @@ void TQuillon::connectMenus() {
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
+    on(ui_.BurnCDFileMenu, [this] { BurnCDFileMenuClick(); });
 }
 
 void TQuillon::FormCreate() {
@@ -283,6 +285,7 @@ void TQuillon::FormDestroy() {
     session_.release();
     DeleteTempFiles();
     UnloadEngineLibrary();
+    FreeBurnLibraries();
 }
 
 bool TQuillon::event(QEvent* e) {
