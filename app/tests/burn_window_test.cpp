@@ -1,6 +1,7 @@
 // The burn window on the burn library and its image recorder: audio lists burnt to a BIN/CUE, data lists
 // to an ISO, a burn stopped midway, the length and work-space questions, and burn lists saved and read.
 #include "app/burn/burn_list_file.h"
+#include "app/dialogs/burn_preview.h"
 #include "app/dialogs/burn_progress_dialog.h"
 #include "app/dialogs/burn_speed_dialog.h"
 #include "app/dialogs/enter_volume_label_form.h"
@@ -10,6 +11,7 @@
 #include "burn/tests/discora_fixture.h"
 #include "platform/core/wave_format.h"
 #include "platform/fs/fs.h"
+#include "platform/registry/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -326,6 +328,33 @@ TEST_F(BurnWindowTest, BurnListsRoundTripAndKeepOnlyWhatTheModeTakes) {
     EXPECT_TRUE(form_->rows().empty());
     EXPECT_EQ(form_->TrackList->headerItem()->text(0), "Tracks");
     EXPECT_EQ(form_->TimePanel->text(), "Total Time : 00:00:00");
+}
+
+TEST_F(BurnWindowTest, PreviewOnSelectionFollowsTheRowAndIsRemembered) {
+    show();
+    form_->radioDataCD->click();
+    const std::string wave = discoratest::writeTone(disc_, "one.wav", {44100, 2, 16, 1.0});
+    const std::string text = disc_.folder().write("notes.txt", std::string("la"));
+    prompts_.fileListAnswers.push_back({wave, text});
+    form_->AddTrackButtonClick();
+    ASSERT_EQ(form_->rows().size(), 2u);
+    form_->OnSelPreviewCheck->click();
+    EXPECT_EQ(registry::getString(registry::Root::CurrentUser, "Software\\Tolvane\\Lyrovia\\Preferences",
+                                  "PreviewOnSel"),
+              "1");
+
+    form_->TrackList->setCurrentItem(form_->TrackList->topLevelItem(1));
+    EXPECT_FALSE(form_->PreviewButton->isEnabled()) << "a text file has nothing to play";
+    form_->TrackList->setCurrentItem(form_->TrackList->topLevelItem(0));
+    EXPECT_TRUE(form_->PreviewButton->isEnabled());
+    // The wave plays, or the window says why it cannot: never a crash or a hang.
+    EXPECT_TRUE(
+        testing::waitFor([&] { return form_->preview().playing() || !boxes_.texts().empty(); }, 5000));
+    form_->StopButtonClick();
+    EXPECT_FALSE(form_->preview().playing());
+
+    TZELBurnForm again(0);
+    EXPECT_TRUE(again.OnSelPreviewCheck->isChecked()) << "the choice is kept for the next window";
 }
 
 TEST_F(BurnWindowTest, TheMainWindowsBurnCommandOpensTheWindow) {
