@@ -3,6 +3,7 @@
 
 #include "app/controls/skin.h"
 #include "app/services/app_icon.h"
+#include "app/services/burn_library.h"
 #include "app/services/capture_registration.h"
 #include "app/services/engine_library.h"
 #include "app/services/program_folder.h"
@@ -166,6 +167,7 @@ void TQuillon::connectMenus() {
     on(ui_.Shortcutkeys1, [this] { Shortcutkeys1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
+    on(ui_.BurnCDFileMenu, [this] { BurnCDFileMenuClick(); });
 }
 
 void TQuillon::FormCreate() {
@@ -291,6 +293,7 @@ void TQuillon::FormDestroy() {
     session_.release();
     DeleteTempFiles();
     UnloadEngineLibrary();
+    FreeBurnLibraries();
 }
 
 bool TQuillon::event(QEvent* e) {

@@ -99,6 +99,8 @@ public:
     // modally.
     void Playlist1Click();
     TPlayListForm& PlayListForm();
+    // File > Burn CD: the burn window, given the last exported wave or MP3 (quillon_burn.cpp).
+    void BurnCDFileMenuClick();
 
     // File commands used by other windows too.
     void LoadSong(const std::string& path);
@@ -260,6 +262,7 @@ private:
     QPointer<TAboutQuillon> splash_;
     std::unique_ptr<TPlayListForm> playListForm_;
     std::int64_t splashShownAt_ = 0;
+    bool burnWindowOpen_ = false;
 };
 
 }  // namespace lyrovia::gui

@@ -87,6 +87,20 @@ int presentMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(iconFor(request.flags), caption, QString::fromStdString(request.text),
                     buttonsFor(request.flags), parent);
     box.setObjectName(QStringLiteral("platformMessageBox"));
+    if (request.flags & MB_DEFBUTTON2) {
+        switch (request.flags & MB_BUTTONMASK) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        case MB_OKCANCEL:
+        case MB_RETRYCANCEL:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+        default:
+            break;
+        }
+    }
     // The style takes the icon from the desktop's icon theme, which may have none it can draw.
     if (box.icon() != QMessageBox::NoIcon && !showsSomething(box.iconPixmap()))
         box.setIconPixmap(paintedMessageIcon(

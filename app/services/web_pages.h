@@ -20,6 +20,11 @@ std::string webPageAddress(const WebPage& page);
 
 constexpr WebPage kMakerPage{"WebPage", "https://lyrovia.example.org/"};
 constexpr WebPage kRuntimeDownloadPage{"RuntimeDownloadPage", "https://www.fluidsynth.org/"};
+// The burn window's pages: where the burn library can be had when the program's folder lacks it, and
+// where MP3 decoding can be had when this machine cannot decode MP3 files for a disc.
+constexpr WebPage kCdBurningPluginPage{"CdBurningPluginPage", "https://lyrovia.example.org/downloads/"};
+constexpr WebPage kMp3BurningComponentPage{"Mp3BurningComponentPage",
+                                           "https://lyrovia.example.org/downloads/"};
 
 // The Internet menu's items in menu order, each with its page.
 struct InternetItem {

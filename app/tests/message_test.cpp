@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 #include <QThread>
@@ -40,6 +41,7 @@ struct BoxAnswerer {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool iconShown = false;  // the box draws an icon the user can see
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString text, title;
     QThread* thread = nullptr;
     QWidget* parent = nullptr;
@@ -54,6 +56,7 @@ struct BoxAnswerer {
             icon = box->icon();
             iconShown = showsSomething(box->iconPixmap());
             buttons = box->standardButtons();
+            if (box->defaultButton()) defaultButton = box->standardButton(box->defaultButton());
             text = box->text();
             title = box->windowTitle();
             thread = box->thread();
@@ -110,6 +113,8 @@ TEST(QtMessageBox, IconsButtonsAndAnswers) {
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton click;
         int answer;
+        // Checked when given: the button Enter presses.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, IDOK},
@@ -121,6 +126,8 @@ TEST(QtMessageBox, IconsButtonsAndAnswers) {
          QMessageBox::Retry, IDRETRY},
         {MB_YESNOCANCEL | MB_ICONINFORMATION, QMessageBox::Information,
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, IDYES, QMessageBox::No},
         {MB_ABORTRETRYIGNORE, QMessageBox::NoIcon,
          QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Ignore, IDIGNORE},
     };
@@ -131,6 +138,9 @@ TEST(QtMessageBox, IconsButtonsAndAnswers) {
         EXPECT_EQ(answer, c.answer) << c.flags;
         EXPECT_EQ(answerer.icon, c.icon) << c.flags;
         EXPECT_EQ(answerer.buttons, c.buttons) << c.flags;
+        if (c.defaultButton != QMessageBox::NoButton) {
+            EXPECT_EQ(answerer.defaultButton, c.defaultButton) << c.flags;
+        }
         EXPECT_EQ(answerer.text, "Performance is not saved. Do you want to save it ?");
         EXPECT_EQ(answerer.title, "Tolvane Lyrovia");
     }

@@ -21,6 +21,7 @@ enum MessageBoxFlags : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,  // the second button answers Enter
     MB_BUTTONMASK = 0xF,
     MB_ICONMASK = 0xF0,
 };
