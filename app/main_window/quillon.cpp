@@ -72,6 +72,9 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
         st().VocalOffset = offset;
         st().RewindAdjust = adjust;
     };
+    WaveToMP3ConversionForm = new TWaveToMP3ConversionForm(this);
+    WaveToMP3ConversionForm->setOwner(handle_);
+    mp3towaveForm = new Tmp3towaveForm(this);
     connectUi();
     connectMenus();
     connectRecording();
@@ -158,6 +161,7 @@ void TQuillon::connectMenus() {
            [page = kInternetItems[i].page] { prompts().openWebPage(webPageAddress(page)); });
     on(ui_.AboutQuillon1, [this] { AboutQuillon1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
+    on(ui_.SaveAsMp3Menu, [this] { SaveAsMp3MenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
 }
 
