@@ -93,6 +93,8 @@ public:
     void SaveAsWaveMenuClick();
     // Export To > Mp3: the same, encoded into an MP3 file through the conversion window.
     void SaveAsMp3MenuClick();
+    // The decoding window, for the windows that turn MP3 files into waves.
+    Tmp3towaveForm& Mp3ToWave() { return *mp3towaveForm; }
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
     // modally.
     void Playlist1Click();
@@ -225,8 +227,6 @@ private:
     std::string& ExportedWave() override { return st().ExportedWavePath; }
     std::string& ExportedMp3() override { return st().ExportedMp3Path; }
     TWaveToMP3ConversionForm& Mp3Conversion() override { return *WaveToMP3ConversionForm; }
-    // The decoding window, for the windows that turn MP3 files into waves.
-    Tmp3towaveForm& Mp3ToWave() { return *mp3towaveForm; }
 
     // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
     // playlist when one started from it ends.

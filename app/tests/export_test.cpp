@@ -274,10 +274,8 @@ TEST_F(ExportTest, APerformanceIsExportedToMp3AndDecodesBackToItsLength) {
     // Decoded, it is the song's four seconds (the encoder's tag gives the exact length) with the voice
     // alone over the song's silent start.
     const std::string decoded = file("decoded.wav");
-    auto* decoding = w->findChild<Tmp3towaveForm*>();
-    ASSERT_NE(decoding, nullptr) << "the window has no decoding window";
-    EXPECT_EQ(decoding->DecodeMp3ToWave(target + ".mp3", decoded, "Decoding"), 0);
-    EXPECT_EQ(decoding->windowTitle(), "Decoding");
+    EXPECT_EQ(w->Mp3ToWave().DecodeMp3ToWave(target + ".mp3", decoded, "Decoding"), 0);
+    EXPECT_EQ(w->Mp3ToWave().windowTitle(), "Decoding");
     const Pcm pcm = readPcm(decoded);
     EXPECT_EQ(pcm.channels, 2);
     EXPECT_EQ(pcm.rate, 44100);
