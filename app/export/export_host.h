@@ -1,7 +1,9 @@
-// What the export window asks of the main window: the render through the engine, the engine's stop, and
-// the flags and paths of the main window's state that the export reads and sets. GUI thread only.
+// What the export window asks of the main window: the render through the engine, the engine's stop, the
+// MP3 conversion window, and the flags and paths of the main window's state that the export reads and
+// sets. GUI thread only.
 #pragma once
 
+#include "app/export/wave_to_mp3_conversion_form.h"
 #include "platform/messages/messages.h"
 #include "zeldmus32/zeldmus32.h"
 
@@ -23,8 +25,11 @@ public:
     virtual void SetRenderingToWave(bool on) = 0;
     virtual bool SaveAsWaveEnabled() const = 0;
     virtual ZEL_HANDLE EngineHandle() const = 0;
-    // The last exported wave of the song, which outlives the export window.
+    // The last exported wave and MP3 of the song, which outlive the export window.
     virtual std::string& ExportedWave() = 0;
+    virtual std::string& ExportedMp3() = 0;
+    // The conversion window an MP3 export hands its wave to.
+    virtual TWaveToMP3ConversionForm& Mp3Conversion() = 0;
     virtual messages::Handle handle() const = 0;
 };
 

@@ -28,8 +28,8 @@ constexpr const char* kPrepareFailed = "Failed to prepare the output wave";
 // The render has started once the engine's start message has come: a song that never starts is refused.
 constexpr int kStartLimitMs = 10000;
 
-std::string withWaveExtension(const std::string& name) {
-    return fs::extensionOf(name).empty() ? name + ".wav" : name;
+std::string withExtension(const std::string& name, const char* extension) {
+    return fs::extensionOf(name).empty() ? name + extension : name;
 }
 
 void deleteIfThere(const std::string& path) {
@@ -79,6 +79,7 @@ TSaveToWaveForm::~TSaveToWaveForm() {
 
 void TSaveToWaveForm::FormCreate() {
     HasVoice = IsMp3 = Rendering = ConvertingVoice = Mixing = Running = Closed = Failed = false;
+    Mp3Cancelled = EncodingStarted = false;
     ConversionHandle = 0;
     MixingHandle = nullptr;
 }
@@ -86,6 +87,8 @@ void TSaveToWaveForm::FormCreate() {
 bool TSaveToWaveForm::working() const { return CancelButton->text() == "&Cancel"; }
 
 void TSaveToWaveForm::setDone() { CancelButton->setText("&Done"); }
+
+const std::string& TSaveToWaveForm::target() { return IsMp3 ? host_.ExportedMp3() : host_.ExportedWave(); }
 
 void TSaveToWaveForm::Export(const std::string& songFile, const std::string& voiceFile, bool isMp3) {
     Closed = false;
@@ -102,36 +105,43 @@ void TSaveToWaveForm::Export(const std::string& songFile, const std::string& voi
         return;
     }
 
-    // The target: ".wav" added to a name given without an extension; an existing file only with the
-    // user's consent.
-    setWindowTitle("SaveAs Wave..");
+    // The target: ".wav" (".mp3") added to a name given without an extension; an existing file only with
+    // the user's consent.
+    setWindowTitle(IsMp3 ? "SaveAs Mp3.." : "SaveAs Wave..");
+    const char* filter = IsMp3 ? "Mp3 files (*.mp3)|*.mp3" : "Wave files (*.wav)|*.WAV";
     std::string name;
     for (;;) {
-        const auto choice = prompts().saveFileName(fs::folderOf(SongFile), "", "Wave files (*.wav)|*.WAV", 1);
+        const auto choice = prompts().saveFileName(fs::folderOf(SongFile), "", filter, 1);
         if (choice.fileName.empty()) {
             Failed = true;
             setDone();
             return;
         }
-        name = withWaveExtension(choice.fileName);
+        name = withExtension(choice.fileName, IsMp3 ? ".mp3" : ".wav");
         if (fs::fileExists(name) && ask(host_.handle(), "File: " + name + " already exists, Overwrite it?",
                                         messages::MB_YESNO) != messages::IDYES)
             continue;
         break;
     }
+    // An MP3 export renders into a temporary wave, encoded into the user's file at the end.
     std::string& OutputFile = host_.ExportedWave();
-    OutputFile = name;
+    if (IsMp3) {
+        OutputFile = CreateTempFile("Wzel");
+        host_.ExportedMp3() = name;
+    } else {
+        OutputFile = name;
+    }
     TargetChosen = true;
     deleteIfThere(OutputFile);
 
     host_.SetRenderingToWave(true);
-    ShowBusyNotice("Starting Save as Wave", "Please wait ...");
+    ShowBusyNotice(IsMp3 ? "Starting Save as Mp3" : "Starting Save as Wave", "Please wait ...");
     bool accepted = false;
     if (HasVoice) {
         RenderFile = CreateTempFile("tzel");
         accepted = !RenderFile.empty() && host_.StartRender(SongFile, RenderFile);
     } else {
-        accepted = host_.StartRender(SongFile, OutputFile);
+        accepted = !OutputFile.empty() && host_.StartRender(SongFile, OutputFile);
     }
     if (accepted) {
         ProgLabel->setText("Waiting MIDI to PCM conversion to start..");
@@ -149,7 +159,7 @@ void TSaveToWaveForm::Export(const std::string& songFile, const std::string& voi
         dropTemporaries();
         return;
     }
-    FileNameLabel->setText(QString::fromStdString("Preparing the output file ...\r\n\r\n" + OutputFile));
+    FileNameLabel->setText(QString::fromStdString("Preparing the output file ...\r\n\r\n" + target()));
     Rendering = Running = true;
 
     if (HasVoice) {
@@ -179,6 +189,8 @@ void TSaveToWaveForm::Export(const std::string& songFile, const std::string& voi
     }
     SaveAsWaveTimer.start();
     exec();
+    // An MP3 export leaves the window hidden for the conversion window: nothing of its work stays.
+    dropTemporaries();
 }
 
 void TSaveToWaveForm::SaveAsWaveTimerTimer() {
@@ -200,6 +212,18 @@ bool TSaveToWaveForm::mixingTick() {
     }
     engine().zelCloseDownMixing(MixingHandle);
     MixingHandle = nullptr;
+    Mixing = false;
+    if (IsMp3) {
+        // A failed mix is not encoded: the export ends with its error.
+        if (status == ZEL_MIX_FAILED) {
+            failure("ERROR: Failed to get mixing status.");
+            mp3Finish();
+            close();
+        } else {
+            encodeMp3();
+        }
+        return true;
+    }
     std::string& OutputFile = host_.ExportedWave();
     if (status == ZEL_MIX_FAILED) {
         failure("ERROR: Failed to get mixing status.");
@@ -229,6 +253,11 @@ bool TSaveToWaveForm::renderingTick() {
     }
     SaveWaveProg->setValue(100);
     ProgLabel->setText("Converting MIDI to PCM format... 100 %");
+    if (!HasVoice && IsMp3) {
+        Rendering = false;
+        encodeMp3();
+        return true;
+    }
     if (!HasVoice) {
         Rendering = false;
         SaveAsWaveTimer.stop();
@@ -271,7 +300,7 @@ void TSaveToWaveForm::failure(const std::string& message) {
     SaveAsWaveTimer.stop();
     ask(host_.handle(), message, messages::MB_ICONERROR);
     FileNameLabel->setText(QString::fromStdString(
-        "An Error has occurred, Please press Done.\r\nFailed to prepare: \r\n" + host_.ExportedWave()));
+        "An Error has occurred, Please press Done.\r\nFailed to prepare: \r\n" + target()));
     FileNameLabel->setStyleSheet("color: rgb(150, 0, 0);");
     setDone();
     Failed = true;
@@ -285,9 +314,11 @@ void TSaveToWaveForm::finish() {
         // Abandoned while it ran: nothing of it stays.
         SaveAsWaveTimer.stop();
         deleteIfThere(OutputFile);
+        // An MP3 export's wave was only ever a temporary file.
+        if (IsMp3) OutputFile.clear();
         Failed = true;
     }
-    if (!Failed && fs::fileExists(OutputFile))
+    if (!Failed && !IsMp3 && fs::fileExists(OutputFile))
         ask(host_.handle(), OutputFile + " is saved successfully.", messages::MB_ICONINFORMATION);
     if (HasVoice) {
         if (ConversionHandle) service::AbortACMConversion(ConversionHandle);
@@ -299,9 +330,51 @@ void TSaveToWaveForm::finish() {
         // A mix stopped midway leaves a shorter file: not the performance.
         if (Failed) deleteIfThere(OutputFile);
     }
+    if (IsMp3 && Failed) {
+        deleteIfThere(OutputFile);
+        OutputFile.clear();
+    }
     Closed = true;
     host_.SetRenderingToWave(false);
     close();
+}
+
+void TSaveToWaveForm::encodeMp3() {
+    SaveAsWaveTimer.stop();
+    // The engine lets go of the wave it rendered (its capture completes the file) before it is read.
+    host_.StopEngine();
+    // Out of sight while the conversion window works; the export ends when it has.
+    hide();
+    TWaveToMP3ConversionForm& conversion = host_.Mp3Conversion();
+    if (conversion.StartMp3Encoding(host_.ExportedWave(), host_.ExportedMp3()) != 0) {
+        Failed = true;
+    } else {
+        EncodingStarted = true;
+        Mp3Cancelled = conversion.OpenConversionWindow("Save");
+    }
+    mp3Finish();
+    close();
+}
+
+void TSaveToWaveForm::mp3Finish() {
+    SaveAsWaveTimer.stop();
+    host_.StopEngine();
+    const std::string& Mp3File = host_.ExportedMp3();
+    const TWaveToMP3ConversionForm& conversion = host_.Mp3Conversion();
+    if (Mp3Cancelled) {
+        deleteIfThere(Mp3File);
+    } else if (Failed) {
+        ask(host_.handle(), "An error has occurred while saving Mp3 file.", messages::MB_ICONINFORMATION);
+        deleteIfThere(Mp3File);
+    } else if (EncodingStarted && conversion.conversionEnded() && conversion.ConversionResult() == 0) {
+        ask(host_.handle(), Mp3File + " is saved successfully.", messages::MB_ICONINFORMATION);
+    }
+    std::string& OutputFile = host_.ExportedWave();
+    deleteIfThere(OutputFile);
+    OutputFile.clear();
+    setDone();
+    Closed = true;
+    host_.SetRenderingToWave(false);
 }
 
 void TSaveToWaveForm::CancelButtonClick() {

@@ -1,8 +1,9 @@
 // The export window: the song rendered silently by the engine into a wave file, the performance's voice
 // converted to the engine's format meanwhile, and the two mixed into the file the user chose; a song
-// without a voice renders straight into that file. A 500 ms timer drives the flow and moves the bars; Cancel
-// (or closing the window) abandons it after a question and leaves neither the target nor a temporary file.
-// GUI thread only.
+// without a voice renders straight into that file. An MP3 export makes that wave as a temporary file and
+// hands it to the conversion window, which encodes it into the MP3 the user chose. A 500 ms timer drives the
+// flow and moves the bars; Cancel (or closing the window) abandons it after a question and leaves neither the
+// target nor a temporary file. GUI thread only.
 #pragma once
 
 #include "app/export/export_host.h"
@@ -49,6 +50,11 @@ private:
     void conversionTick();
     void failure(const std::string& message);
     void finish();
+    // The wave is complete: the conversion window encodes it, then the MP3 export ends.
+    void encodeMp3();
+    void mp3Finish();
+    // The file the user chose: the wave, or the MP3.
+    const std::string& target();
     void setDone();
     // The window is not shown (or no longer): the flow's temporary files and its flag go.
     void dropTemporaries();
@@ -58,7 +64,8 @@ private:
     ExportHost& host_;
     std::string SongFile, VoiceSource, RenderFile, VoiceFile;
     bool HasVoice = false, IsMp3 = false, Rendering = false, ConvertingVoice = false, Mixing = false,
-         Running = false, Closed = false, Failed = false, TargetChosen = false;
+         Running = false, Closed = false, Failed = false, TargetChosen = false, Mp3Cancelled = false,
+         EncodingStarted = false;
     audio::service::ConversionHandle ConversionHandle = 0;
     ZEL_MIX_HANDLE MixingHandle = nullptr;
 };

@@ -241,7 +241,7 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.File1->addSeparator();
     ui.ExportMenu = ui.File1->addMenu("&Export To");
     ui.SaveAsWaveMenu = item(ui.ExportMenu, "&Wave ..", QKeySequence(Qt::Key_F2));
-    ui.SaveAsMp3Menu = absent(ui.ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
+    ui.SaveAsMp3Menu = item(ui.ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
     ui.BurnCDFileMenu = item(ui.File1, "&Burn CD ..", QKeySequence(Qt::Key_F5));
     ui.File1->addSeparator();
     ui.Preferences = absent(ui.File1, "&Preferences ..", QKeySequence("Ctrl+Alt+P"));

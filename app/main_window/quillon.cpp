@@ -73,6 +73,9 @@ TQuillon::TQuillon(std::string commandLineFile, QWidget* parent, bool listenForH
         st().VocalOffset = offset;
         st().RewindAdjust = adjust;
     };
+    WaveToMP3ConversionForm = new TWaveToMP3ConversionForm(this);
+    WaveToMP3ConversionForm->setOwner(handle_);
+    mp3towaveForm = new Tmp3towaveForm(this);
     connectUi();
     connectMenus();
     connectRecording();
@@ -166,6 +169,7 @@ void TQuillon::connectMenus() {
     on(ui_.QuickHelpDemo, [this] { QuickHelpDemoClick(); });
     on(ui_.Shortcutkeys1, [this] { Shortcutkeys1Click(); });
     on(ui_.SaveAsWaveMenu, [this] { SaveAsWaveMenuClick(); });
+    on(ui_.SaveAsMp3Menu, [this] { SaveAsMp3MenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
     on(ui_.BurnCDFileMenu, [this] { BurnCDFileMenuClick(); });
 }

@@ -7,6 +7,8 @@
 #include "app/dialogs/offset_form.h"
 #include "app/dialogs/play_list_form.h"
 #include "app/export/export_host.h"
+#include "app/export/mp3_to_wave_form.h"
+#include "app/export/wave_to_mp3_conversion_form.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
 #include "app/services/mp3_song_binding.h"
@@ -95,6 +97,10 @@ public:
     void Shortcutkeys1Click();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
+    // Export To > Mp3: the same, encoded into an MP3 file through the conversion window.
+    void SaveAsMp3MenuClick();
+    // The decoding window, for the windows that turn MP3 files into waves.
+    Tmp3towaveForm& Mp3ToWave() { return *mp3towaveForm; }
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
     // modally.
     void Playlist1Click();
@@ -231,6 +237,8 @@ private:
     bool SaveAsWaveEnabled() const override { return ui_.SaveAsWaveMenu->isEnabled(); }
     ZEL_HANDLE EngineHandle() const override { return st().EngineHandle; }
     std::string& ExportedWave() override { return st().ExportedWavePath; }
+    std::string& ExportedMp3() override { return st().ExportedMp3Path; }
+    TWaveToMP3ConversionForm& Mp3Conversion() override { return *WaveToMP3ConversionForm; }
 
     // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
     // playlist when one started from it ends.
@@ -261,6 +269,9 @@ private:
     std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
     std::unique_ptr<TPlayListForm> playListForm_;
+    // Made with the window and used for every conversion.
+    TWaveToMP3ConversionForm* WaveToMP3ConversionForm = nullptr;
+    Tmp3towaveForm* mp3towaveForm = nullptr;
     std::int64_t splashShownAt_ = 0;
     bool burnWindowOpen_ = false;
 };

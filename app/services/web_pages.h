@@ -1,6 +1,6 @@
 // The web addresses the program opens: the pages of the Internet menu, the maker's page of the About
-// window and the runtime's download page. Each is a setting, so a distributor can point them elsewhere;
-// the defaults lie on our own placeholder domain. GUI thread only.
+// window, the runtime's download page and the MP3 component's page. Each is a setting, so a distributor
+// can point them elsewhere; the defaults lie on our own placeholder domain. GUI thread only.
 #pragma once
 
 #include <array>
@@ -25,6 +25,8 @@ constexpr WebPage kRuntimeDownloadPage{"RuntimeDownloadPage", "https://www.fluid
 constexpr WebPage kCdBurningPluginPage{"CdBurningPluginPage", "https://lyrovia.example.org/downloads/"};
 constexpr WebPage kMp3BurningComponentPage{"Mp3BurningComponentPage",
                                            "https://lyrovia.example.org/downloads/"};
+// Where a machine without an MP3 encoder finds one.
+constexpr WebPage kMp3ComponentPage{"Mp3ComponentPage", "https://lyrovia.example.org/mp3/"};
 
 // The Internet menu's items in menu order, each with its page.
 struct InternetItem {
