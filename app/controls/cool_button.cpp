@@ -2,12 +2,8 @@
 
 #include "app/controls/skin.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcutEvent>
 
 namespace lyrovia::gui {
 
@@ -28,24 +24,7 @@ QPixmap disabledPicture(const QPixmap& picture) {
     return grey;
 }
 
-TCoolButton::TCoolButton(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    resize(50, 25);
-}
-
-void TCoolButton::setCaption(const QString& text) {
-    caption_ = text;
-    if (shortcutId_) releaseShortcut(shortcutId_);
-    shortcutId_ = 0;
-    const QKeySequence accelerator = QKeySequence::mnemonic(text);
-    if (!accelerator.isEmpty()) shortcutId_ = grabShortcut(accelerator);
-    update();
-}
-
-void TCoolButton::setGlyph(const QPixmap& picture) {
-    glyph_ = picture;
-    update();
-}
+TCoolButton::TCoolButton(QWidget* parent) : CaptionButton(parent) { resize(50, 25); }
 
 void TCoolButton::setDown(bool on) {
     if (down_ == on) return;
@@ -60,21 +39,6 @@ void TCoolButton::setTransparent(bool on) {
 
 void TCoolButton::setNewStyleButton(bool on) {
     newStyle_ = on;
-    update();
-}
-
-void TCoolButton::setUpImage(const QPixmap& picture) {
-    upImage_ = picture;
-    update();
-}
-
-void TCoolButton::setDownImage(const QPixmap& picture) {
-    downImage_ = picture;
-    update();
-}
-
-void TCoolButton::setDisImage(const QPixmap& picture) {
-    disImage_ = picture;
     update();
 }
 
@@ -111,25 +75,6 @@ void TCoolButton::keyClick() {
         repaint();
     }
     emit OnClick();
-}
-
-void TCoolButton::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        keyClick();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-bool TCoolButton::event(QEvent* e) {
-    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == shortcutId_) {
-        // The accelerator counts only while the button and its parent can be seen and used.
-        const QWidget* parent = parentWidget();
-        if (isVisible() && isEnabled() && (!parent || (parent->isVisible() && parent->isEnabled())))
-            keyClick();
-        return true;
-    }
-    return QWidget::event(e);
 }
 
 void TCoolButton::paintNewStyle(QPainter& p) {

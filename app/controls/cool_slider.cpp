@@ -10,7 +10,9 @@
 
 namespace lyrovia::gui {
 
-TCoolSliderH::TCoolSliderH(QWidget* parent) : CoolSliderBase(parent) { resize(150, 18); }
+TCoolSliderH::TCoolSliderH(QWidget* parent) : CoolSliderBase(Qt::Horizontal, kThumbWidth, parent) {
+    resize(150, 18);
+}
 
 void TCoolSliderH::setSelStart(int value) {
     selStart_ = value;
@@ -22,33 +24,17 @@ void TCoolSliderH::setSelEnd(int value) {
     update();
 }
 
-void TCoolSliderH::press(int x) {
+void TCoolSliderH::pressed() {
     buttonDown_ = true;
-    walkTo(x);
-    // Any press starts a drag, so a click on the track can be followed by sliding.
-    dragging_ = true;
-    grab_ = x - thumbStart();
-    setFocus(Qt::MouseFocusReason);
+    repaint();  // the thumb looks held
     emit OnScroll(position_);
 }
 
-void TCoolSliderH::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().x()));
-}
-
-void TCoolSliderH::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().x()));
-}
-
-void TCoolSliderH::mouseMoveEvent(QMouseEvent* e) {
-    if (!dragging_) return;
-    dragTo(qRound(e->position().x()), grab_);
-    emit OnScroll(position_);
-}
+void TCoolSliderH::dragged() { emit OnScroll(position_); }
 
 void TCoolSliderH::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !buttonDown_) return;
-    dragging_ = false;
+    endDrag();
     buttonDown_ = false;
     emit OnChange();
 }

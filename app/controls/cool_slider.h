@@ -32,25 +32,19 @@ signals:
     void OnChange();
 
 protected:
+    void pressed() override;
+    void dragged() override;
+    // Any press drags, so a click on the track can be followed by sliding.
+    bool dragsAfterAnyPress() const override { return true; }
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
-    int sliderLength() const override { return width(); }
-    int thumbLength() const override { return kThumbWidth; }
-
 private:
-    void press(int x);
-
     int selStart_ = 0;
     int selEnd_ = 0;
     bool buttonDown_ = false;
-    bool dragging_ = false;
-    int grab_ = 0;
 };
 
 }  // namespace lyrovia::gui

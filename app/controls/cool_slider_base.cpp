@@ -2,11 +2,14 @@
 
 #include "app/controls/rounding.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 
 namespace lyrovia::gui {
 
-CoolSliderBase::CoolSliderBase(QWidget* parent) : QWidget(parent) {
+CoolSliderBase::CoolSliderBase(Qt::Orientation orientation, int thumbLength, QWidget* parent)
+    : QWidget(parent), orientation_(orientation), thumbLength_(thumbLength) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -40,8 +43,37 @@ void CoolSliderBase::setPosition(int value) { setPositionQuietly(value); }
 
 int CoolSliderBase::thumbStart() const {
     if (max_ <= min_) return 0;
-    return roundHalfEven(static_cast<double>(sliderLength() - thumbLength()) * (position_ - min_) /
+    return roundHalfEven(static_cast<double>(sliderLength() - thumbLength_) * (position_ - min_) /
                          (max_ - min_));
+}
+
+int CoolSliderBase::along(const QMouseEvent& e) const {
+    return qRound(orientation_ == Qt::Vertical ? e.position().y() : e.position().x());
+}
+
+void CoolSliderBase::press(int pointer) {
+    const bool grabbed = onThumb(pointer);
+    if (!grabbed) walkTo(pointer);
+    if (grabbed || dragsAfterAnyPress()) {
+        dragging_ = true;
+        grab_ = pointer - thumbStart();
+    }
+    setFocus(Qt::MouseFocusReason);
+    pressed();
+}
+
+void CoolSliderBase::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) press(along(*e));
+}
+
+void CoolSliderBase::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) press(along(*e));
+}
+
+void CoolSliderBase::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    dragTo(along(*e), grab_);
+    dragged();
 }
 
 void CoolSliderBase::walkTo(int pointer) {
@@ -50,7 +82,7 @@ void CoolSliderBase::walkTo(int pointer) {
 }
 
 void CoolSliderBase::dragTo(int pointer, int grab) {
-    const int travel = std::max(1, sliderLength() - thumbLength());
+    const int travel = std::max(1, sliderLength() - thumbLength_);
     setPositionQuietly(roundHalfEven(static_cast<double>(pointer - grab) * (max_ - min_) / travel + min_));
 }
 

@@ -1,6 +1,8 @@
 // What the horizontal and the vertical sliders share: the range Min..Max, the position kept inside it, the
-// line and page steps of the keys, and where the thumb lies along the slider (Min at the top or left).
-// Setting them raises no events; each slider raises its own. GUI thread only.
+// line and page steps of the keys, where the thumb lies along the slider (Min at the top or left), and the
+// mouse: a press on the thumb drags it keeping where it was grabbed, a press beside it walks the thumb to
+// the pointer; then the slider takes the focus. Setting the values raises no events; each slider reports
+// presses, drags, releases and keys its own way. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -18,8 +20,6 @@ class CoolSliderBase : public QWidget {
     Q_PROPERTY(int PageSize READ pageSize WRITE setPageSize)
 
 public:
-    explicit CoolSliderBase(QWidget* parent = nullptr);
-
     int min() const { return min_; }
     void setMin(int value);  // keeps Min <= Max and clamps the position, without events
     int max() const { return max_; }
@@ -36,19 +36,30 @@ public:
     int thumbStart() const;
 
 protected:
-    virtual int sliderLength() const = 0;
-    virtual int thumbLength() const = 0;
-    bool onThumb(int pointer) const {
-        return pointer >= thumbStart() && pointer < thumbStart() + thumbLength();
-    }
-    // Off the thumb: steps the position by one toward pointer until the thumb covers it.
-    void walkTo(int pointer);
-    // The position for a pointer dragging the thumb grabbed grab pixels from its start.
-    void dragTo(int pointer, int grab);
+    // thumbLength: the thumb's size along the slider, in pixels.
+    CoolSliderBase(Qt::Orientation orientation, int thumbLength, QWidget* parent);
+
+    // The left button pressed (or double-clicked), after the thumb was grabbed or walked to the pointer.
+    virtual void pressed() = 0;
+    // The thumb dragged to a new place.
+    virtual void dragged() = 0;
+    // True for a slider that drags after any press, the thumb walked to the pointer first.
+    virtual bool dragsAfterAnyPress() const { return false; }
+
+    // The thumb is held: from the press to the release, which each slider ends with endDrag.
+    bool dragging() const { return dragging_; }
+    void endDrag() { dragging_ = false; }
+
+    int sliderLength() const { return orientation_ == Qt::Vertical ? height() : width(); }
+    int thumbLength() const { return thumbLength_; }
     // Where a navigation key (Page Up/Down, Home, End, the arrows) takes the position; none for other keys.
     std::optional<int> keyTarget(int key) const;
     // Clamps, stores and repaints at once; true when the position changed.
     bool setPositionQuietly(int value);
+
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
     int min_ = 0;
     int max_ = 99;
@@ -57,7 +68,22 @@ protected:
     int pageSize_ = 2;
 
 private:
+    // The pointer's place along the slider.
+    int along(const QMouseEvent& e) const;
+    bool onThumb(int pointer) const {
+        return pointer >= thumbStart() && pointer < thumbStart() + thumbLength_;
+    }
+    void press(int pointer);
+    // Off the thumb: steps the position by one toward pointer until the thumb covers it.
+    void walkTo(int pointer);
+    // The position for a pointer dragging the thumb grabbed grab pixels from its start.
+    void dragTo(int pointer, int grab);
+
+    const Qt::Orientation orientation_;
+    const int thumbLength_;
     bool minAssigned_ = false;
+    bool dragging_ = false;
+    int grab_ = 0;
 };
 
 }  // namespace lyrovia::gui

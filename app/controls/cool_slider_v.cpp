@@ -10,36 +10,19 @@
 
 namespace lyrovia::gui {
 
-TCoolSliderV::TCoolSliderV(QWidget* parent) : CoolSliderBase(parent) { resize(kThumbWidth, 150); }
+TCoolSliderV::TCoolSliderV(QWidget* parent) : CoolSliderBase(Qt::Vertical, kThumbHeight, parent) {
+    resize(kThumbWidth, 150);
+}
 
-void TCoolSliderV::press(int y) {
-    if (onThumb(y)) {
-        dragging_ = true;
-        grab_ = y - thumbStart();
-    } else {
-        walkTo(y);
-    }
-    setFocus(Qt::MouseFocusReason);
+void TCoolSliderV::pressed() {
     emit OnScroll(position_);
     emit OnChange();
 }
 
-void TCoolSliderV::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().y()));
-}
-
-void TCoolSliderV::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().y()));
-}
-
-void TCoolSliderV::mouseMoveEvent(QMouseEvent* e) {
-    if (!dragging_) return;
-    dragTo(qRound(e->position().y()), grab_);
-    emit OnScroll(position_);
-}
+void TCoolSliderV::dragged() { emit OnScroll(position_); }
 
 void TCoolSliderV::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) dragging_ = false;
+    if (e->button() == Qt::LeftButton) endDrag();
 }
 
 void TCoolSliderV::keyPressEvent(QKeyEvent* e) {
@@ -64,7 +47,7 @@ void TCoolSliderV::paintEvent(QPaintEvent*) {
     skin::paintRecessedWell(p, groove.adjusted(0, -2, 0, 2));
 
     const QRectF thumb(1, thumbStart(), width() - 2, kThumbHeight);
-    skin::paintRaisedFace(p, thumb, dragging_);
+    skin::paintRaisedFace(p, thumb, dragging());
     p.setPen(QPen(QColor(0, 0, 0, 110), 1));
     for (int i = -1; i <= 1; ++i) {
         const qreal gy = thumb.center().y() + i * 2.5;

@@ -24,21 +24,11 @@ signals:
     void OnChange();
 
 protected:
+    void pressed() override;
+    void dragged() override;
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-
-    int sliderLength() const override { return height(); }
-    int thumbLength() const override { return kThumbHeight; }
-
-private:
-    void press(int y);
-
-    bool dragging_ = false;
-    int grab_ = 0;
 };
 
 }  // namespace lyrovia::gui

@@ -6,17 +6,13 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcutEvent>
 
 namespace lyrovia::gui {
 
-TEQBmpButton::TEQBmpButton(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+TEQBmpButton::TEQBmpButton(QWidget* parent) : CaptionButton(parent) {
     setAcceptDrops(true);
     resize(20, 20);
 }
@@ -26,36 +22,11 @@ void TEQBmpButton::setOwnEnabled(bool on) {
     update();
 }
 
-void TEQBmpButton::setCaption(const QString& text) {
-    caption_ = text;
-    if (shortcutId_) releaseShortcut(shortcutId_);
-    shortcutId_ = 0;
-    const QKeySequence accelerator = QKeySequence::mnemonic(text);
-    if (!accelerator.isEmpty()) shortcutId_ = grabShortcut(accelerator);
-    update();
-}
-
 void TEQBmpButton::setCaptionDown(const QString& text) {
     captionDown_ = text;
     update();
 }
 
-void TEQBmpButton::setUpImage(const QPixmap& p) {
-    upImage_ = p;
-    update();
-}
-void TEQBmpButton::setDownImage(const QPixmap& p) {
-    downImage_ = p;
-    update();
-}
-void TEQBmpButton::setDisImage(const QPixmap& p) {
-    disImage_ = p;
-    update();
-}
-void TEQBmpButton::setGlyph(const QPixmap& p) {
-    glyph_ = p;
-    update();
-}
 void TEQBmpButton::setGlyphDown(const QPixmap& p) {
     glyphDown_ = p;
     update();
@@ -142,24 +113,8 @@ void TEQBmpButton::mouseReleaseEvent(QMouseEvent* e) {
     emit OnMouseUp(e->button(), e->modifiers(), e->position().toPoint());
 }
 
-void TEQBmpButton::click() {
+void TEQBmpButton::keyClick() {
     if (ownEnabled_) emit OnClick();
-}
-
-void TEQBmpButton::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-bool TEQBmpButton::event(QEvent* e) {
-    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == shortcutId_) {
-        if (isVisible() && isEnabled()) click();
-        return true;
-    }
-    return QWidget::event(e);
 }
 
 void TEQBmpButton::contextMenuEvent(QContextMenuEvent* e) {

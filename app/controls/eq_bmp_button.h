@@ -3,11 +3,11 @@
 // flag of its own: while that is off it shows its disabled picture and ignores presses. GUI thread only.
 #pragma once
 
+#include "app/controls/caption_button.h"
+
 #include <QColor>
 #include <QMenu>
-#include <QPixmap>
 #include <QPointer>
-#include <QWidget>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -16,10 +16,9 @@ namespace lyrovia::gui {
 
 enum class TGlyphAlign { alLeft, alRight };
 
-class TEQBmpButton : public QWidget {
+class TEQBmpButton : public CaptionButton {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ ownEnabled WRITE setOwnEnabled)
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(QString CaptionDown READ captionDown WRITE setCaptionDown)
     Q_PROPERTY(bool Pressed READ pressed WRITE setPressed)
     Q_PROPERTY(bool ToggleButton READ toggleButton WRITE setToggleButton)
@@ -29,14 +28,8 @@ public:
 
     bool ownEnabled() const { return ownEnabled_; }
     void setOwnEnabled(bool on);
-    QString caption() const { return caption_; }
-    void setCaption(const QString& text);  // "&" marks the accelerator key
     QString captionDown() const { return captionDown_; }
     void setCaptionDown(const QString& text);
-    void setUpImage(const QPixmap& p);
-    void setDownImage(const QPixmap& p);
-    void setDisImage(const QPixmap& p);
-    void setGlyph(const QPixmap& p);
     void setGlyphDown(const QPixmap& p);
     int glyphLeft() const { return glyphLeft_; }
     void setGlyphLeft(int v);
@@ -73,7 +66,6 @@ public:
     QSize sizeHint() const override { return {20, 20}; }
 
 signals:
-    void OnClick();
     // The left button pressed it (Pressed set, or flipped on a toggle button).
     void OnDown();
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
@@ -83,12 +75,12 @@ signals:
     void OnDragDrop(QDropEvent* e);
 
 protected:
-    bool event(QEvent* e) override;
+    // A click while the own flag is on.
+    void keyClick() override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -96,12 +88,11 @@ protected:
 
 private:
     void press(bool toggles);
-    void click();
     void paintIfAllowed();
 
     bool ownEnabled_ = true;
-    QString caption_, captionDown_;
-    QPixmap upImage_, downImage_, disImage_, glyph_, glyphDown_;
+    QString captionDown_;
+    QPixmap glyphDown_;
     int glyphLeft_ = 4, glyphTop_ = 4;
     TGlyphAlign glyphAlign_ = TGlyphAlign::alLeft;
     QColor transparentColor_{0, 255, 0};
@@ -114,7 +105,6 @@ private:
     bool draw3dBorder_ = false;
     bool invalidateOff_ = false;
     bool captured_ = false;
-    int shortcutId_ = 0;
     QPointer<QMenu> popupMenu_;
 };
 

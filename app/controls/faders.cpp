@@ -58,8 +58,15 @@ void TFader::setHiLimit(int value) {
     applyPosition(pos_);
 }
 
+bool TFader::event(QEvent* e) {
+    // The hint would cover the fader being moved; it comes back once the button is let go.
+    if (e->type() == QEvent::ToolTip && hintHeld_) return true;
+    return QWidget::event(e);
+}
+
 void TFader::press(int y) {
     QToolTip::hideText();
+    hintHeld_ = true;
     if (onThumb(y)) {
         dragging_ = true;
         grab_ = y - thumbTop();
@@ -95,6 +102,7 @@ void TFader::mouseReleaseEvent(QMouseEvent* e) {
     const int y = qRound(e->position().y());
     if (e->button() == Qt::LeftButton) {
         dragging_ = false;
+        hintHeld_ = false;
     } else if (e->button() == Qt::RightButton && onThumb(y)) {
         applyPosition(roundHalfEven((hi_ + lo_) / 2.0));
     }

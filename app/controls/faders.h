@@ -1,5 +1,6 @@
 // Vertical faders (record level, wave output, echo delay): higher values at the top, a hint with the
-// value in percent, a right click on the thumb centres it. GUI thread only.
+// value in percent (kept away while the left button is held), a right click on the thumb centres it.
+// GUI thread only.
 #pragma once
 
 #include <QPixmap>
@@ -35,6 +36,7 @@ signals:
 protected:
     TFader(int thumbHeight, int hintBase, QWidget* parent);
 
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -55,6 +57,7 @@ private:
     int pos_ = 31;
     bool loAssigned_ = false;
     bool dragging_ = false;
+    bool hintHeld_ = false;  // from a left press to its release
     int grab_ = 0;
 };
 

@@ -19,7 +19,8 @@ const QColor kBlueThumb{0x2E, 0x6F, 0xB8};
 }  // namespace
 
 TWebEQSliderV::TWebEQSliderV(QWidget* parent)
-    : CoolSliderBase(parent), bgColor_(skin::colour::recessed), scaleColor_(skin::colour::secondaryText) {
+    : CoolSliderBase(Qt::Vertical, kThumbHeight, parent), bgColor_(skin::colour::recessed),
+      scaleColor_(skin::colour::secondaryText) {
     resize(kThumbWidth, 150);
 }
 
@@ -64,35 +65,16 @@ int TWebEQSliderV::positionHint() const {
            roundHalfEven(static_cast<double>(position_ - min_) / (max_ - min_) * (hintMax_ - hintMin_));
 }
 
-void TWebEQSliderV::press(int y) {
-    if (onThumb(y)) {
-        dragging_ = true;
-        grab_ = y - thumbStart();
-    } else {
-        walkTo(y);
-    }
-    setFocus(Qt::MouseFocusReason);
+void TWebEQSliderV::pressed() {
     emit OnScroll(position_);
     emit OnChange();
 }
 
-void TWebEQSliderV::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().y()));
-}
-
-void TWebEQSliderV::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) press(qRound(e->position().y()));
-}
-
-void TWebEQSliderV::mouseMoveEvent(QMouseEvent* e) {
-    if (!dragging_) return;
-    dragTo(qRound(e->position().y()), grab_);
-    emit OnScroll(position_);
-}
+void TWebEQSliderV::dragged() { emit OnScroll(position_); }
 
 void TWebEQSliderV::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        dragging_ = false;
+        endDrag();
         emit OnChange();
         emit OnMouseReleased(Qt::LeftButton);
     } else if (e->button() == Qt::RightButton) {
@@ -163,7 +145,7 @@ void TWebEQSliderV::paintScale(QPainter& p) const {
 void TWebEQSliderV::paintThumb(QPainter& p) const {
     const QRectF thumb(imageType_ == 2 ? 3 : 1, thumbStart(), width() - (imageType_ == 2 ? 6 : 2),
                        kThumbHeight);
-    skin::paintRaisedFace(p, thumb, dragging_, imageType_ == 1 ? kBlueThumb : QColor());
+    skin::paintRaisedFace(p, thumb, dragging(), imageType_ == 1 ? kBlueThumb : QColor());
     // The grip: an accent line while focused, a dark one otherwise.
     const QColor grip = hasFocus() ? skin::colour::accent : QColor(0, 0, 0, 130);
     p.setPen(QPen(grip, imageType_ == 2 ? 2 : 1));

@@ -60,18 +60,14 @@ signals:
     void OnKeyReleased(int key);
 
 protected:
-    int sliderLength() const override { return height(); }
-    int thumbLength() const override { return kThumbHeight; }
+    void pressed() override;
+    void dragged() override;
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
-    void press(int y);
     void paintScale(QPainter& p) const;
     void paintThumb(QPainter& p) const;
     void paintPositionHint(QPainter& p) const;
@@ -83,8 +79,6 @@ private:
     int hintMin_ = 0;
     int hintMax_ = 100;
     bool showPosHints_ = false;
-    bool dragging_ = false;
-    int grab_ = 0;
 };
 
 }  // namespace lyrovia::gui

@@ -14,22 +14,18 @@
 
 namespace lyrovia::gui {
 
-TAboutBox::TAboutBox(SongSession& session, InstrumentDialog& dialog, QWidget* parent)
-    : QDialog(parent), session_(session), dialog_(dialog) {
-    setWindowTitle(QString::fromStdString(dialog.caption));
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     GroupBox1 = new QGroupBox(this);
     CurrentLabel = new QLabel("Current Instrument :", GroupBox1);
     Memo1 = new QLineEdit(GroupBox1);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    Memo1->setText(QString::fromStdString(dialog.current));
     NewLabel = new QLabel("New Instrument :", GroupBox1);
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName("ComboBox1");
     for (int p = 0; p < kProgramCount; ++p)
         ComboBox1->addItem(QString::fromUtf8(instrumentName(p).data(), qsizetype(instrumentName(p).size())));
     ComboBox1->setMaxVisibleItems(16);
-    select(dialog.opening);
     auto* fields = new QGridLayout(GroupBox1);
     fields->addWidget(CurrentLabel, 0, 0);
     fields->addWidget(Memo1, 0, 1);
@@ -54,10 +50,30 @@ TAboutBox::TAboutBox(SongSession& session, InstrumentDialog& dialog, QWidget* pa
     column->addLayout(buttons);
     setMinimumWidth(360);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TAboutBox::ComboBox1Change);
     connect(Ok, &QPushButton::clicked, this, &TAboutBox::OkClick);
     connect(Button1, &QPushButton::clicked, this, &TAboutBox::reject);
+}
+
+TAboutBox::TAboutBox(SongSession& session, InstrumentDialog& dialog, QWidget* parent) : TAboutBox(parent) {
+    session_ = &session;
+    dialog_ = &dialog;
+    setWindowTitle(QString::fromStdString(dialog.caption));
+    Memo1->setText(QString::fromStdString(dialog.current));
+    select(dialog.opening);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TAboutBox::ComboBox1Change);
     connect(Default, &QPushButton::clicked, this, &TAboutBox::DefaultClick);
+}
+
+std::unique_ptr<TAboutBox> TAboutBox::forVoice(QWidget* parent) {
+    std::unique_ptr<TAboutBox> box(new TAboutBox(parent));
+    box->setWindowTitle("Voice");
+    box->Memo1->setText("Performance");
+    box->Memo1->setEnabled(false);
+    // Only what there is to say about the voice: the window is the list's row lower.
+    for (QWidget* w : {static_cast<QWidget*>(box->NewLabel), static_cast<QWidget*>(box->ComboBox1),
+                       static_cast<QWidget*>(box->Default), static_cast<QWidget*>(box->Button1)})
+        w->hide();
+    return box;
 }
 
 void TAboutBox::select(int program) {
@@ -65,18 +81,22 @@ void TAboutBox::select(int program) {
     ComboBox1->setCurrentIndex(program >= 0 && program < kProgramCount ? program : -1);
 }
 
-void TAboutBox::ComboBox1Change(int index) { session_.tryInstrument(dialog_, index); }
+void TAboutBox::ComboBox1Change(int index) {
+    if (session_) session_->tryInstrument(*dialog_, index);
+}
 
 void TAboutBox::OkClick() {
-    session_.confirmInstrument(dialog_, ComboBox1->currentIndex());
+    if (session_) session_->confirmInstrument(*dialog_, ComboBox1->currentIndex());
     accept();
 }
 
 // The song's own first instrument comes back into the list; the engine hears of it with OK.
-void TAboutBox::DefaultClick() { select(dialog_.initialProgram); }
+void TAboutBox::DefaultClick() {
+    if (dialog_) select(dialog_->initialProgram);
+}
 
 void TAboutBox::reject() {
-    session_.cancelInstrument(dialog_);
+    if (session_) session_->cancelInstrument(*dialog_);
     QDialog::reject();
 }
 

@@ -1,12 +1,14 @@
 // The instrument dialog of a channel strip: the channel's current instrument, the 128 General MIDI
 // instruments to choose from (the playing song takes each one at once), Restore Original, OK and Cancel.
 // What each choice does is the session's; this window shows the dialog and hands it the singer's choices.
-// GUI thread only.
+// The same window tells of a performance's voice: "Performance" and OK, nothing to choose. GUI thread only.
 #pragma once
 
 #include "app/session/song_session.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -22,6 +24,9 @@ class TAboutBox : public QDialog {
 public:
     // The dialog of one channel, opened as session's dialog says; it records the choices in dialog.
     TAboutBox(SongSession& session, InstrumentDialog& dialog, QWidget* parent = nullptr);
+    // The voice's window: the current line reads "Performance" (greyed), the list, Restore Original and
+    // Cancel are not there, and OK only closes it.
+    static std::unique_ptr<TAboutBox> forVoice(QWidget* parent = nullptr);
 
     void ComboBox1Change(int index);
     void OkClick();
@@ -41,11 +46,13 @@ protected:
     void reject() override;
 
 private:
+    explicit TAboutBox(QWidget* parent);
     // Selects program in the list without counting as the singer's choice (-1 or 255: no selection).
     void select(int program);
 
-    SongSession& session_;
-    InstrumentDialog& dialog_;
+    // The channel's session and dialog; none for the voice.
+    SongSession* session_ = nullptr;
+    InstrumentDialog* dialog_ = nullptr;
 };
 
 }  // namespace lyrovia::gui

@@ -196,8 +196,11 @@ private:
     void SoloTrackChange(int strip);
     void VolTrackChange(int strip);
     void WaveOutMuteButtonChange();
-    // quillon_voice.cpp: the voice's volume.
+    // quillon_voice.cpp: the voice's volume and its information.
     void WaveOutSliderChange();
+    void VoiceTrackBtn1Click();
+    void VoiceTrackBtn2Click();
+    void showVoiceInformation();
     void MidiOutMuteButtonChange();
     // The instrument dialog and the channel information (only while a song is loaded).
     void InfoTrackClick(int strip);

@@ -19,9 +19,10 @@ void TQuillon::buildStrips() {
     ui_.Panel5->installEventFilter(this);
     updateStripsPlace();
     connect(ui_.Voice.WaveOutMuteButton, &TLedButton::OnChange, this, &TQuillon::WaveOutMuteButtonChange);
-    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnChange, this, &TQuillon::WaveOutSliderChange);
-    connect(ui_.Voice.WaveOutSlider, &TCoolSliderV::OnScroll, this, &TQuillon::WaveOutSliderChange);
+    connect(ui_.Voice.WaveOutSlider, &TFader::OnChange, this, &TQuillon::WaveOutSliderChange);
     connect(ui_.Voice.MidiOutMuteButton, &TLedButton::OnChange, this, &TQuillon::MidiOutMuteButtonChange);
+    connect(ui_.Voice.VoiceTrackBtn1, &TOwnButton::OnClick, this, &TQuillon::VoiceTrackBtn1Click);
+    connect(ui_.Voice.VoiceTrackBtn2, &QAbstractButton::clicked, this, &TQuillon::VoiceTrackBtn2Click);
     for (int i = 0; i < kStripCount; ++i) {
         const ChannelStrip& s = ui_.Strips[std::size_t(i)];
         connect(s.MuteTrack, &TLedButton::OnChange, this, [this, i] { MuteTrackChange(i); });

@@ -1,6 +1,10 @@
-// The main window and a performance's voice: the vocal synchronisation settings of the file open.
+// The main window and a performance's voice: the vocal synchronisation settings of the file open, the
+// voice's volume and its information window.
 #include "app/controls/balloon.h"
+#include "app/dialogs/instrument_dialog.h"
 #include "app/main_window/quillon.h"
+
+#include <QAbstractButton>
 
 namespace lyrovia::gui {
 
@@ -21,13 +25,23 @@ void TQuillon::saveSyncSettings() {
 }
 
 void TQuillon::WaveOutSliderChange() {
-    if (ui_.Voice.WaveOutSlider) session_.setWaveOutVolume(ui_.Voice.WaveOutSlider->position());
+    if (ui_.Voice.WaveOutSlider) session_.setWaveOutVolume(ui_.Voice.WaveOutSlider->currentPos());
+}
+
+void TQuillon::VoiceTrackBtn1Click() { showVoiceInformation(); }
+void TQuillon::VoiceTrackBtn2Click() { showVoiceInformation(); }
+
+// Only while there is a voice to tell of (the strip's caption is enabled with it).
+void TQuillon::showVoiceInformation() {
+    if (!ui_.Voice.VoiceTrackBtn2 || !ui_.Voice.VoiceTrackBtn2->isEnabled()) return;
+    TAboutBox::forVoice(this)->exec();
 }
 
 // Play's warning that the voice will hardly be heard.
 void TQuillon::warnIfVoiceVolumeLow() {
-    TCoolSliderV* slider = ui_.Voice.WaveOutSlider;
-    if (!slider || slider->position() != kWaveOutMin || st().Playing || st().WorkingMidiPath.empty()) return;
+    TRecSlider* slider = ui_.Voice.WaveOutSlider;
+    if (!slider || slider->currentPos() != slider->loLimit() || st().Playing || st().WorkingMidiPath.empty())
+        return;
     showBalloon(this, "Volume low!", "Wave output volume is low!", balloonWarning,
                 slider->mapToGlobal(slider->rect().center()), 3000);
 }

@@ -35,13 +35,13 @@ void buildVoiceStrip(VoiceStrip& s, QWidget& panel) {
     s.RecLedLevel = new TLedProgress(s.Bevel);
     s.RecLedLevel->setObjectName("RecLedLevel");
     s.RecLedLevel->setFixedSize(7, kStripMeterHeight);
-    s.WaveOutSlider = new TCoolSliderV(s.Bevel);
+    // As narrow as the channels' volume sliders, so the voice strip is as wide as theirs.
+    s.WaveOutSlider = new TRecSlider(s.Bevel);
     s.WaveOutSlider->setObjectName("WaveOutSlider");
     s.WaveOutSlider->setFixedSize(TCoolSliderV::kThumbWidth, kStripMeterHeight);
-    s.WaveOutSlider->setMin(kWaveOutMin);
-    s.WaveOutSlider->setMax(kWaveOutMax);
-    s.WaveOutSlider->setPosition(kWaveOutStart);
-    s.WaveOutSlider->setToolTip("Voice volume");
+    s.WaveOutSlider->setLoLimit(kWaveOutMin);
+    s.WaveOutSlider->setHiLimit(kWaveOutMax);
+    s.WaveOutSlider->setCurrentPos(kWaveOutStart);  // its hint: the volume in percent
     s.VoiceTrackBtn2 = makeStripCaption("V", s.Bevel);
     s.VoiceTrackBtn2->setObjectName("VoiceTrackBtn2");
     s.VoiceTrackBtn2->setToolTip("Voice");

@@ -3,7 +3,7 @@
 // Built with the channel strips; what it shows comes from the session (controlStates). GUI thread only.
 #pragma once
 
-#include "app/controls/cool_slider_v.h"
+#include "app/controls/faders.h"
 #include "app/controls/led_controls.h"
 #include "app/controls/own_button.h"
 #include "app/session/control_states.h"
@@ -19,7 +19,7 @@ struct VoiceStrip {
     TLedButton* MidiOutMuteButton = nullptr;  // yellow: every MIDI channel muted
     TOwnButton* VoiceTrackBtn1 = nullptr;     // the voice's information
     TLedProgress* RecLedLevel = nullptr;
-    TCoolSliderV* WaveOutSlider = nullptr;
+    TRecSlider* WaveOutSlider = nullptr;        // the voice's volume, louder upwards
     QAbstractButton* VoiceTrackBtn2 = nullptr;  // the strip's caption, the voice's information too
 };
 

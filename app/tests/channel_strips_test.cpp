@@ -1,10 +1,13 @@
 // The channel strips in the window on the real engine (virtual audio): built with the first song, their
 // texts and hints, the lamps and sliders acting on the playing song's channel volumes at once, and the
-// meters following the demo's music.
+// meters following the demo's music; the voice strip's fader.
+#include "app/controls/balloon.h"
 #include "app/main_window/quillon.h"
 #include "app/services/engine_library.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
+
+#include "zelmix32/zelmix32.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -94,6 +97,8 @@ TEST_F(ChannelStripsWindowTest, TheStripsShowTheSongsChannelsAndDriveItWhileItPl
     EXPECT_EQ(v[1], 0) << "the muted channel is silent";
     EXPECT_EQ(v[0], 60);
     EXPECT_EQ(v[9], 60);
+    for (std::size_t ch = 0; ch < v.size(); ++ch)
+        EXPECT_EQ(v[ch], ch == 1 ? 0 : 60) << "that channel alone: " << ch;
 
     testing::click(strips[2].SoloTrack);
     v = spy.take();
@@ -121,9 +126,6 @@ TEST_F(ChannelStripsWindowTest, TheStripsShowTheSongsChannelsAndDriveItWhileItPl
         EXPECT_EQ(s.volLEDTrack->level(), 0) << "Stop puts the meters out";
 }
 
-// Known fault, left for the strips' owner: the first strip (channel 1) is not laid out with the others
-// (its frame keeps the size of a window that was never shown), so the window shows strips 2-16 only.
-// Enable once fixed.
 TEST_F(ChannelStripsWindowTest, EveryStripIsShownWholeSideBySide) {
     auto w = openWindow(testing::kDemoSong);
     const ChannelStrips& strips = w->ui().Strips;
@@ -139,6 +141,55 @@ TEST_F(ChannelStripsWindowTest, EveryStripIsShownWholeSideBySide) {
             EXPECT_GT(s.Bevel->x(), strips[std::size_t(i - 1)].Bevel->geometry().right()) << "side by side";
         }
     }
+}
+
+// The wave output volume the mixer holds (one value for every channel).
+std::uint32_t waveOutputVolume() {
+    std::uint32_t values[2] = {};
+    EXPECT_EQ(GetCurrentOutputVolSetting(1, values), 0);
+    return values[0];
+}
+
+TEST_F(ChannelStripsWindowTest, TheVoiceFaderSetsTheVoicesVolumeAndPlayWarnsWhenItIsAtTheBottom) {
+    auto w = openWindow(testing::writeDemoPerformance(home_.filePath("take.pfc").toStdString()));
+    TRecSlider* fader = w->ui().Voice.WaveOutSlider;
+    ASSERT_TRUE(fader->isEnabled()) << "a performance's voice is there to set";
+    EXPECT_EQ(fader->currentPos(), 45);
+    EXPECT_EQ(fader->toolTip(), "50 %");
+    // Up is louder: a press above the thumb walks it up to the pointer, a right click on it centres it.
+    testing::mouse(fader, QEvent::MouseButtonPress, Qt::LeftButton, {5, 0});
+    testing::mouse(fader, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 0});
+    EXPECT_EQ(fader->currentPos(), 90);
+    EXPECT_EQ(waveOutputVolume(), 65535u);
+    const QPoint thumb(5, fader->thumbTop() + 2);
+    testing::mouse(fader, QEvent::MouseButtonPress, Qt::RightButton, thumb);
+    testing::mouse(fader, QEvent::MouseButtonRelease, Qt::RightButton, thumb);
+    EXPECT_EQ(fader->currentPos(), 45);
+    EXPECT_EQ(waveOutputVolume(), 32768u) << "45 x 65535 / 90 = 32767.5, to the even neighbour";
+
+    // Play with the fader at the bottom: the singer is told the voice will hardly be heard.
+    const struct {
+        int position;
+        bool warned;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        hideBalloon();
+        fader->setCurrentPos(c.position);
+        w->PlayButtonClick();
+        ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
+        QWidget* balloon = currentBalloon();
+        EXPECT_EQ(balloon != nullptr, c.warned);
+        if (balloon) {
+            EXPECT_EQ(balloon->property("title").toString(), "Volume low!");
+            EXPECT_EQ(balloon->property("text").toString(), "Wave output volume is low!");
+            EXPECT_EQ(balloon->property("icon").toInt(), balloonWarning);
+        }
+        w->StopButtonClick();
+        ASSERT_TRUE(waitFor([&] { return !w->state().Playing; }));
+    }
+    EXPECT_EQ(waveOutputVolume(), 0u);
+    hideBalloon();
 }
 
 }  // namespace

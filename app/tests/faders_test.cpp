@@ -3,7 +3,10 @@
 #include "app/controls/skin.h"
 #include "app/tests/gui_test_support.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,30 @@ TEST(Faders, MouseStepsDragsAndCentres) {
     mouse(f.get(), QEvent::MouseButtonRelease, Qt::LeftButton, {10, -100});
     mouse(f.get(), QEvent::MouseMove, Qt::NoButton, {10, 50});
     EXPECT_EQ(f->currentPos(), 63) << "no drag after the release";
+}
+
+TEST(Faders, TheHintStaysAwayWhileTheButtonIsHeldAndComesBackOnRelease) {
+    auto f = fader<TRecSlider>(0, 90);
+    f->setCurrentPos(45);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    // What the pointer resting on the fader shows now.
+    auto hint = [&] {
+        const QPoint at(10, 5);
+        QHelpEvent e(QEvent::ToolTip, at, f->mapToGlobal(at));
+        QApplication::sendEvent(f.get(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hint(), "50 %");
+    const QPoint thumb(10, f->thumbTop() + 2);
+    mouse(f.get(), QEvent::MouseButtonPress, Qt::LeftButton, thumb);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "the press hides it";
+    mouse(f.get(), QEvent::MouseMove, Qt::NoButton, {10, 0}, Qt::LeftButton);
+    EXPECT_EQ(hint(), "") << "not while the thumb is held";
+    mouse(f.get(), QEvent::MouseButtonRelease, Qt::LeftButton, {10, 0});
+    EXPECT_EQ(hint(), QString("%1 %").arg(f->hintPercent())) << "back after the release";
+    EXPECT_GT(f->currentPos(), 45);
+    QToolTip::hideText();
 }
 
 TEST(Faders, EchoGripLightsUpAboveTen) {

@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace lyrovia;
 using namespace lyrovia::gui;
 
@@ -306,6 +310,112 @@ TEST(Gallery, EveryControlRendersToAPicture) {
     grid->addWidget(caption("Settings controls"), row, 0, Qt::AlignTop);
     grid->addWidget(settings, row++, 1);
 
+    // Each class that can be greyed out, side by side with its usable twin, and the read-outs given values
+    // out of their range (the bare display).
+    auto* states = new QWidget;
+    auto* st = new QHBoxLayout(states);
+    st->setContentsMargins(0, 0, 0, 0);
+    st->setSpacing(6);
+    std::vector<std::pair<QWidget*, QWidget*>> twins;  // usable, greyed out
+    auto addTwins = [&](const std::function<QWidget*()>& make, const std::function<void(QWidget*)>& greyOut) {
+        QWidget* usable = make();
+        QWidget* greyed = make();
+        greyOut(greyed);
+        st->addWidget(usable);
+        st->addWidget(greyed);
+        st->addSpacing(10);
+        twins.emplace_back(usable, greyed);
+    };
+    const auto disable = [](QWidget* w) { w->setEnabled(false); };
+    addTwins(
+        [] {
+            auto* led = new TLedButton;
+            led->setFixedSize(22, 22);
+            led->setLedType(TLedType::blueLedButton);
+            led->setState(true);
+            return led;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* own = new TOwnButton;
+            own->setFixedSize(22, 22);
+            own->setOwnType(TOwnButtonType::notesButton);
+            return own;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* meter = new TLedProgress;
+            meter->setFixedSize(14, 86);
+            meter->setLevel(12);
+            return meter;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* fader = new TRecSlider;
+            fader->setFixedSize(22, 86);
+            fader->setLoLimit(0);
+            fader->setHiLimit(90);
+            fader->setCurrentPos(45);
+            return fader;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* volume = new TCoolSliderV;
+            volume->setFixedSize(TCoolSliderV::kThumbWidth, 86);
+            volume->setPosition(30);
+            return volume;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* progress = new TCoolSliderH;
+            progress->setFixedSize(120, 18);
+            progress->setPosition(60);
+            return progress;
+        },
+        disable);
+    addTwins(
+        [] {
+            auto* b = new TSimpleBmpButton(skin::Glyph::Play);
+            b->setFixedSize(40, 40);
+            return b;
+        },
+        [](QWidget* w) { static_cast<TSimpleBmpButton*>(w)->setOwnEnabled(false); });
+    addTwins(
+        [] {
+            auto* b = new TRecBmpButton;
+            b->setFixedSize(40, 40);
+            return b;
+        },
+        [](QWidget* w) { static_cast<TRecBmpButton*>(w)->setOwnEnabled(false); });
+    addTwins(
+        [] {
+            auto* b = new TMonitorButton;
+            b->setFixedSize(40, 40);
+            b->setStateOn(true);
+            return b;
+        },
+        [](QWidget* w) { static_cast<TMonitorButton*>(w)->setOwnEnabled(false); });
+    auto* well = new TRecessedPanel;
+    well->setFixedSize(40, 40);
+    well->setBevel(2);
+    st->addWidget(well);
+    auto* emptyBar = new TBarBox;
+    emptyBar->setFixedSize(130, 36);
+    emptyBar->display(1000, 1, 0);
+    auto* emptyTime = new TTimeBox;
+    emptyTime->setFixedSize(106, 37);
+    emptyTime->display(0, 100);
+    st->addWidget(emptyBar);
+    st->addWidget(emptyTime);
+    st->addStretch();
+    grid->addWidget(caption("Usable, greyed out, empty"), row, 0, Qt::AlignTop);
+    grid->addWidget(states, row++, 1);
+
     auto* lyrics = new TLyricBox;
     lyrics->setFixedSize(620, 180);
     QFont lf = lyrics->font();
@@ -332,6 +442,17 @@ TEST(Gallery, EveryControlRendersToAPicture) {
     EXPECT_TRUE(hasDetail(save(slider, "slider")));
     for (std::size_t i = 0; i < settingsWidgets.size(); ++i)
         EXPECT_TRUE(hasDetail(save(settingsWidgets[i], QString("settings-%1").arg(i)))) << i;
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        const QImage usable = save(twins[i].first, QString("state-%1-usable").arg(i));
+        const QImage greyed = save(twins[i].second, QString("state-%1-greyed").arg(i));
+        EXPECT_TRUE(hasDetail(greyed)) << i;
+        EXPECT_NE(usable, greyed) << i << ": greyed out looks different";
+    }
+    EXPECT_TRUE(hasDetail(save(well, "recessed-panel")));
+    EXPECT_FALSE(emptyBar->showsDigits());
+    EXPECT_FALSE(emptyTime->showsDigits());
+    EXPECT_TRUE(hasDetail(save(emptyBar, "bar-box-empty")));
+    EXPECT_TRUE(hasDetail(save(emptyTime, "time-box-empty")));
     EXPECT_TRUE(hasDetail(save(lyrics, "lyric-box")));
     EXPECT_TRUE(hasDetail(save(&page, "gallery")));
 

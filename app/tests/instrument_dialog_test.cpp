@@ -1,12 +1,14 @@
 // A strip's instrument dialog and channel information in the window, on the real engine (virtual audio):
 // the 128 instruments in order, each one tried reaching the engine at once, Cancel putting the first one
-// back, Restore Original, OK keeping the last one on the strip and in the saved song.
+// back, Restore Original, OK keeping the last one on the strip and in the saved song; the voice strip's
+// buttons telling of a performance's voice in the same window.
 #include "app/dialogs/channel_information.h"
 #include "app/dialogs/instrument_dialog.h"
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,6 +64,20 @@ template <class D> void onModal(QWidget* opener, const std::function<void(D&)>& 
     guard.start(5000);
     testing::click(opener);
     EXPECT_TRUE(ran) << "the click opens the window";
+}
+
+// Clicks opener and says whether it opened a modal window (closed again at once).
+bool opensAWindow(QWidget* opener) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->done(QDialog::Rejected);
+        }
+    });
+    testing::click(opener);
+    QApplication::processEvents();  // the check runs here when nothing opened
+    return opened;
 }
 
 // The demo: channel 1 plays the flute (73), channel 2 the piano, channel 10 the drums; 6 plays nothing.
@@ -142,6 +158,41 @@ TEST_F(InstrumentDialogWindowTest, SaveWritesTheKeptInstrumentIntoTheSong) {
         box.Default->click();
         EXPECT_EQ(box.ComboBox1->currentIndex(), 19) << "its own instrument now";
     });
+}
+
+TEST_F(InstrumentDialogWindowTest, TheVoiceButtonsTellOfThePerformanceAndChangeNothing) {
+    {
+        auto song = openWindow(testing::kDemoSong);
+        EXPECT_FALSE(opensAWindow(song->ui().Voice.VoiceTrackBtn1)) << "no voice, nothing to tell";
+        EXPECT_FALSE(opensAWindow(song->ui().Voice.VoiceTrackBtn2));
+    }
+    auto w = openWindow(testing::writeDemoPerformance(home_.filePath("take.pfc").toStdString()));
+    ASSERT_FALSE(w->state().RecordedVoicePath.empty()) << "the performance brought its voice";
+    const VoiceStrip& voice = w->ui().Voice;
+    int channelHeight = 0;
+    onModal<TAboutBox>(w->ui().Strips[0].InfoTrack, [&](TAboutBox& box) { channelHeight = box.height(); });
+    const auto shown = w->state().ShownInstrument;
+    InstrumentSpy spy;
+    for (QWidget* opener :
+         {static_cast<QWidget*>(voice.VoiceTrackBtn1), static_cast<QWidget*>(voice.VoiceTrackBtn2)}) {
+        onModal<TAboutBox>(opener, [&](TAboutBox& box) {
+            EXPECT_EQ(box.windowTitle(), "Voice");
+            EXPECT_EQ(box.Memo1->text(), "Performance");
+            EXPECT_FALSE(box.Memo1->isEnabled());
+            EXPECT_TRUE(box.CurrentLabel->isVisible());
+            for (QWidget* gone : {static_cast<QWidget*>(box.NewLabel), static_cast<QWidget*>(box.ComboBox1),
+                                  static_cast<QWidget*>(box.Default), static_cast<QWidget*>(box.Button1)})
+                EXPECT_FALSE(gone->isVisible()) << gone->metaObject()->className();
+            EXPECT_LE(box.height(), channelHeight - box.ComboBox1->sizeHint().height())
+                << "lower by the list's row";
+            ASSERT_TRUE(box.Ok->isVisible());
+            box.Ok->click();
+            EXPECT_FALSE(box.isVisible());
+        });
+    }
+    EXPECT_TRUE(spy.take().empty()) << "no instrument changes";
+    EXPECT_EQ(w->state().ShownInstrument, shown);
+    EXPECT_FALSE(w->state().SongChanged);
 }
 
 TEST_F(InstrumentDialogWindowTest, TheNumberButtonShowsTheChannelsInformation) {

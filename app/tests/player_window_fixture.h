@@ -7,6 +7,8 @@
 #include "app/services/prompt_service.h"
 #include "app/services/web_pages.h"
 #include "app/tests/support/scripted_prompts.h"
+#include "platform/core/wave_format.h"
+#include "platform/fs/fs.h"
 #include "platform/messages/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/tests/support/scripted_presenter.h"
@@ -15,7 +17,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <cstdint>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,47 @@ template <typename Pred> bool waitFor(Pred pred, int ms = 8000) {
     while (!pred() && t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return pred();
+}
+
+// The demo song followed by half a second of recorded (silent) voice: a performance as the program saves
+// one. Returns path.
+inline std::string writeDemoPerformance(const std::string& path) {
+    const std::string data(22050, '\0');
+    const auto header = pcmWaveFileHeader(makePcmFormat(22050, 1, 16), std::uint32_t(data.size()));
+    const std::string voice = std::string(header.begin(), header.end()) + data;
+    const auto size = std::uint32_t(voice.size());
+    const char length[] = {char(size & 0xFF), char((size >> 8) & 0xFF), char((size >> 16) & 0xFF),
+                           char(size >> 24)};
+    std::ofstream(path, std::ios::binary)
+        << fs::readFile(kDemoSong).value_or("") << "Qxpf" << std::string(length, 4) << voice;
+    return path;
+}
+
+// The demo's channels: flute, piano, bass, strings and the drums.
+inline constexpr int kDemoChannels[] = {0, 1, 2, 3, 9};
+
+// How many of the demo's strips have their activity meter lit.
+inline int litDemoStrips(const TQuillon& w) {
+    int lit = 0;
+    for (int c : kDemoChannels)
+        if (w.ui().Strips[std::size_t(c)].volLEDTrack->level() > 0) ++lit;
+    return lit;
+}
+
+// How many of the demo's meters show a lit segment in shot, a picture of the window w: unlit segments
+// and the well are dark, a lit segment is bright whatever its colour.
+inline int litDemoMetersIn(const QImage& shot, const TQuillon& w) {
+    int litMeters = 0;
+    for (int c : kDemoChannels) {
+        const QWidget* meter = w.ui().Strips[std::size_t(c)].volLEDTrack;
+        const QRect column(meter->mapTo(&w, QPoint(0, 0)), meter->size());
+        int lamps = 0;
+        for (int y = column.top(); y <= column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x)
+                if (QColor(shot.pixel(x, y)).value() > 110) ++lamps;
+        if (lamps > 0) ++litMeters;
+    }
+    return litMeters;
 }
 
 inline void pause(int ms) {

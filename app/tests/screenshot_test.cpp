@@ -16,10 +16,10 @@ namespace {
 using testing::waitFor;
 using Screenshot = testing::PlayerWindowTest;
 
+using testing::kDemoChannels;
+
 // The usual size of a desktop screenshot, at which the window shows every strip.
 constexpr QSize kShotSize{1280, 720};
-// The demo's channels: flute, piano, bass, strings and the drums.
-constexpr int kDemoChannels[] = {0, 1, 2, 3, 9};
 
 // The different colours in area of image: a blank strip has its background and a frame, little else.
 int colourCount(const QImage& image, const QRect& area) {
@@ -39,16 +39,10 @@ TEST_F(Screenshot, TheMainWindowPlayingTheDemo) {
     // Past the introduction, with a syllable sung and most of the band's strips lit at the same moment.
     w->FForwardButtonClick();
     const ChannelStrips& strips = w->ui().Strips;
-    auto litStrips = [&] {
-        int lit = 0;
-        for (int c : kDemoChannels)
-            if (strips[std::size_t(c)].volLEDTrack->level() > 0) ++lit;
-        return lit;
-    };
     ASSERT_TRUE(waitFor(
         [&] {
             return !w->state().Seeking && w->ui().LyricBox1->layout().highlight().has_value() &&
-                   litStrips() >= 3;
+                   testing::litDemoStrips(*w) >= 3;
         },
         15000));
 
@@ -70,18 +64,7 @@ TEST_F(Screenshot, TheMainWindowPlayingTheDemo) {
         EXPECT_GE(strip.left(), lyrics.left()) << "under the lyrics, not under the player controls";
         EXPECT_GT(colourCount(shot, strip), 40) << "lamps, button, meter and slider painted";
     }
-    int litMeters = 0;
-    for (int c : kDemoChannels) {
-        const QWidget* meter = strips[std::size_t(c)].volLEDTrack;
-        const QRect column(meter->mapTo(w.get(), QPoint(0, 0)), meter->size());
-        // Unlit segments and the well are dark; a lit segment is bright whatever its colour.
-        int lamps = 0;
-        for (int y = column.top(); y <= column.bottom(); ++y)
-            for (int x = column.left(); x <= column.right(); ++x)
-                if (QColor(shot.pixel(x, y)).value() > 110) ++lamps;
-        if (lamps > 0) ++litMeters;
-    }
-    EXPECT_GE(litMeters, 3) << "the strips lit by the music";
+    EXPECT_GE(testing::litDemoMetersIn(shot, *w), 3) << "the strips lit by the music";
 }
 
 }  // namespace

@@ -220,6 +220,19 @@ TEST_F(SongControlsTest, TheHintShowsTheValuesOfTheSongNowOpen) {
     EXPECT_EQ(w->ui().HintLabel->text(), "Tempo: 100");
 }
 
+TEST_F(SongControlsTest, TheKeyReadOutGivesOctavesAndSemitonesWithTheirSign) {
+    auto w = openWindow();
+    const std::pair<int, const char*> cases[] = {
+        {-1, "Key: -00:01"}, {0, "Key:  00:00"},   {13, "Key: +01:01"},
+        {12, "Key: +01:00"}, {-14, "Key: -01:02"},
+    };
+    for (const auto& [shift, readOut] : cases) {
+        drag(w->ui().KeySlider, shift);
+        EXPECT_EQ(w->ui().HintLabel->text(), readOut) << shift;
+        EXPECT_EQ(w->state().KeyShift, shift);
+    }
+}
+
 TEST(ChannelTracks, TheInstrumentsGoToTheChannelEachTrackPlays) {
     TrackInfos tracks{};
     // The conductor, then channels 0, 1 and 9 in tracks 1-3; channel 1's track has no program.

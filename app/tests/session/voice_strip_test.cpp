@@ -125,6 +125,17 @@ TEST_F(VoiceStripTest, TheLampsSilenceTheVoiceOrTheChannelsAndUndoEachOther) {
          false,
          {"playSilence -1"},
          {{4, 60}, {0, 0}}},
+        {"every strip muted leaves the voice alone to be heard",
+         {[](SongSession& s) {
+             for (int ch = 0; ch < kStripCount; ++ch)
+                 s.setChannelMute(ch, true);
+         }},
+         false,
+         false,
+         false,
+         false,
+         {},
+         {{0, 0}, {9, 0}, {15, 0}, {16, 60}}},
         {"the voice mute pressed under a solo keeps its lamp and the voice silenced",
          {[](SongSession& s) { s.setChannelSolo(3, true); }, [](SongSession& s) { s.setVoiceMute(true); },
           [](SongSession& s) { s.setChannelSolo(3, false); }},

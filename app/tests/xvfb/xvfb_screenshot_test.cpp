@@ -1,5 +1,6 @@
 // The main window on a real X server (Xvfb), playing the demo song: what a user's desktop shows, taken
-// from the server's own picture of the window rather than from our painting into an image.
+// from the server's own picture of the window rather than from our painting into an image, with a
+// syllable sung and the channel strips lit by the music.
 #include "app/tests/gui_test_support.h"
 #include "app/tests/player_window_fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(XvfbScreenshot, TheWindowTitleOnTheServerIsExactlyTheProgramsCaption) {
 }
 #endif
 
-TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
+TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSungAndTheStripsLit) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this under X (run_under_xvfb.sh)";
     auto w = openWindow();
     w->resize(1000, 560);
@@ -74,11 +75,15 @@ TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
     w->PlayButtonClick();
     ASSERT_TRUE(waitFor([&] { return w->state().Playing; }));
     pause(300);
-    // Forward skips the introduction, so the picture shows a syllable being sung.
+    // Forward skips the introduction, so the picture shows a syllable being sung while the band plays.
     w->FForwardButtonClick();
     ASSERT_TRUE(waitFor(
-        [&] { return !w->state().Seeking && w->ui().LyricBox1->layout().highlight().has_value(); }, 15000));
-    pause(300);
+        [&] {
+            return !w->state().Seeking && w->ui().LyricBox1->layout().highlight().has_value() &&
+                   testing::litDemoStrips(*w) >= 3;
+        },
+        15000));
+    pause(100);  // the server has the window's latest picture
 
     const QPixmap shot = w->screen()->grabWindow(w->winId());
     ASSERT_FALSE(shot.isNull());
@@ -89,6 +94,7 @@ TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSung) {
     EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->sungColour(), 40, lyrics), 20);
     EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->backgroundColour(), 8, lyrics),
               lyrics.width() * lyrics.height() / 2);
+    EXPECT_GE(testing::litDemoMetersIn(image, *w), 3) << "the strips lit by the music";
     w->StopButtonClick();
 }
 
