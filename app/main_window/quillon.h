@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/audio_config_wizard.h"
 #include "app/dialogs/offset_form.h"
 #include "app/dialogs/play_list_form.h"
 #include "app/export/export_host.h"
@@ -89,6 +90,14 @@ public:
     void AboutQuillon1Click();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
+    // The audio configuration wizard (quillon_wizard.cpp): the song stopped, the wizard shown modally,
+    // then the MIDI level it stored given to the engine. Made when first asked for and kept, with the
+    // engine instance of its MIDI test, until the window goes.
+    void AudioConfigurationWizardClick();
+    TAudioConfigWelcomeForm* AudioConfigWelcomeForm() const { return audioWizard_.get(); }
+    // Whether a start that the settings ask the wizard for runs it (the window tests turn this off, as
+    // they answer no modal window but their own).
+    static inline bool RunWizardAtFirstStart = true;
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
     // modally.
     void Playlist1Click();
@@ -152,6 +161,9 @@ private:
     void writeCloseSettings();
     void readShowSettings();
     void selectMicrophone();
+    // The engine's master volume as the MIDI level the wizard stored says.
+    void applyMidiLevel();
+    class WizardSide;
 
     void ZELTimerTimer();
     void CheckStateTimerTimer();
@@ -249,6 +261,8 @@ private:
     std::deque<std::string> handOffs_;
     QPointer<TAboutQuillon> splash_;
     std::unique_ptr<TPlayListForm> playListForm_;
+    std::unique_ptr<WizardHost> wizardSide_;
+    std::unique_ptr<TAudioConfigWelcomeForm> audioWizard_;
     std::int64_t splashShownAt_ = 0;
 };
 

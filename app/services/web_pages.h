@@ -20,6 +20,8 @@ std::string webPageAddress(const WebPage& page);
 
 constexpr WebPage kMakerPage{"WebPage", "https://lyrovia.example.org/"};
 constexpr WebPage kRuntimeDownloadPage{"RuntimeDownloadPage", "https://www.fluidsynth.org/"};
+// The support address the messages about a missing program file give.
+constexpr WebPage kSupportMail{"SupportMail", "support@lyrovia.example.org"};
 
 // The Internet menu's items in menu order, each with its page.
 struct InternetItem {
