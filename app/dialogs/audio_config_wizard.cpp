@@ -243,6 +243,7 @@ TAudioConfigWelcomeForm::~TAudioConfigWelcomeForm() { wizard_.cancel(); }
 int TAudioConfigWelcomeForm::run() {
     if (QWidget* owner = parentWidget()) move(owner->x() + kOffsetFromOwner, owner->y());
     finishing_ = false;
+    YesRadioButton->setChecked(true);
     wizard_.begin();
     NextButton->setFocus();
     return exec();

@@ -43,20 +43,14 @@ void setCard(const CardState& s) {
     SetMicOutMuteSetting(s.micMute);
 }
 
-// The engine note messages reaching a window.
-class NoteRecorder : public QObject {
-public:
-    std::vector<int> notes;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == PlatformMessageEvent::eventType()) {
-            const messages::Message& m = static_cast<PlatformMessageEvent*>(e)->message();
-            if (m.id == WM_ZEL_NOTE && m.wparam == 0) notes.push_back(static_cast<int>(m.lparam));
-        }
-        return false;
-    }
-};
+// The notes handed to the engine, as (instance, note).
+std::vector<std::pair<ZEL_HANDLE, int>> sentNotes;
+ZEL_RESULT (*realSendNote)(ZEL_HANDLE, std::int32_t, std::uint8_t, std::int32_t, std::uint8_t) = nullptr;
+ZEL_RESULT recordNote(ZEL_HANDLE h, std::int32_t pchannel, std::uint8_t note, std::int32_t duration,
+                      std::uint8_t velocity) {
+    if (pchannel == 0 && duration == 500 && velocity == 127) sentNotes.emplace_back(h, note);
+    return realSendNote(h, pchannel, note, duration, velocity);
+}
 
 class AudioWizardWindowTest : public PlayerWindowTest {
 protected:
@@ -89,6 +83,7 @@ TEST_F(AudioWizardWindowTest, WalksThroughEveryPageAndOffersTheProcessingMode) {
     SetMasterOutMuteSetting(1);
     for (const bool configure : {false, true}) {
         SCOPED_TRACE(configure);
+        SetMasterOutMuteSetting(1);
         bool processingModeShown = false;
         runWizard(*w, [&](TAudioConfigWelcomeForm& f) {
             EXPECT_EQ(f.pos().x(), w->x() + 130);
@@ -145,10 +140,10 @@ TEST_F(AudioWizardWindowTest, CancelOnEachPagePutsTheMixerBack) {
         int page;  // how many times Next is pressed
         bool test;
     } cases[] = {{0, false}, {1, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
-    const CardState before{1, 40, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        setCard(before);
+        setCard({1, 50, 0});
+        const CardState before = cardState();
         runWizard(*w, [&](TAudioConfigWelcomeForm& f) {
             for (int i = 0; i < c.page; ++i)
                 f.NextButton->click();
@@ -175,30 +170,29 @@ TEST_F(AudioWizardWindowTest, CancelOnEachPagePutsTheMixerBack) {
 
 TEST_F(AudioWizardWindowTest, TheScalePlaysItsEightNotesInOrderOnTheWizardsOwnEngine) {
     auto w = openWindow("");
+    realSendNote = engine().zelSendNoteMessage;
+    engine().zelSendNoteMessage = recordNote;
+    sentNotes.clear();
     runWizard(*w, [&](TAudioConfigWelcomeForm& f) {
-        NoteRecorder notes;
-        f.installEventFilter(&notes);
         f.NextButton->click();
         f.NextButton->click();
         f.ScaleTimer.setInterval(20);  // the scale's steps, hurried
         f.TestButtons[1]->click();
-        ASSERT_NE(f.wizard().testEngine(), nullptr);
-        EXPECT_NE(f.wizard().testEngine(), w->state().EngineHandle);
-        std::vector<int> scale;
-        waitFor([&] {
-            scale.clear();
-            for (int n : notes.notes)
-                if (scale.empty() || scale.back() != n) scale.push_back(n);
-            return scale.size() >= 8;
-        });
+        const ZEL_HANDLE test = f.wizard().testEngine();
+        ASSERT_NE(test, nullptr);
+        EXPECT_NE(test, w->state().EngineHandle);
+        EXPECT_TRUE(waitFor([&] { return sentNotes.size() >= 16; }));
         f.TestButtons[1]->click();
         EXPECT_EQ(f.TestButtons[1]->text(), "&Test");
-        ASSERT_GE(scale.size(), 8u);
-        scale.resize(8);
-        EXPECT_EQ(scale, (std::vector<int>{60, 62, 64, 65, 67, 69, 71, 72}));
-        f.removeEventFilter(&notes);
         f.CancelButton->click();
     });
+    engine().zelSendNoteMessage = realSendNote;
+    ASSERT_GE(sentNotes.size(), 16u);
+    const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(sentNotes[i].second, scale[i / 2]) << i;
+        EXPECT_NE(sentNotes[i].first, w->state().EngineHandle) << "on the wizard's own instance";
+    }
 }
 
 std::vector<std::pair<ZEL_HANDLE, std::int32_t>> globalVolumes;

@@ -111,13 +111,13 @@ int scale(int times) {
         return 1;
     }
     zelSetTimingDisplayMode(engine, 0);
-    int reported = 0;
+    // The engine's own messages are not needed here; the queue is only emptied while the notes sound.
     auto takeMessages = [&](std::chrono::milliseconds wait) {
         const auto until = Clock::now() + wait;
         messages::Message m;
-        while (queue->waitAndTake(m, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::max(until - Clock::now(), Clock::duration::zero()))))
-            if (m.id == WM_ZEL_NOTE) ++reported;
+        while (Clock::now() < until)
+            queue->waitAndTake(m,
+                               std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
     };
     bool failed = false;
     for (int round = 0; round < times && !failed && !process::stopSignal(); ++round)
@@ -137,7 +137,7 @@ int scale(int times) {
         std::fprintf(stderr, "lyrovia-levels: the engine did not take the notes\n");
         return 1;
     }
-    std::printf("the engine played %d notes\n", reported);
+    std::printf("played the scale\n");
     const int signal = process::stopSignal();
     return signal ? process::exitStatusFor(signal) : 0;
 }

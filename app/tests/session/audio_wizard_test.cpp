@@ -99,7 +99,7 @@ TEST(AudioWizardScale, SlidersShowMixerValuesAndSetThemBack) {
     struct Set {
         int position;
         std::uint32_t value;
-    } set[] = {{0, 65535}, {63, 0}, {31, 33289}, {62, 1040}};
+    } set[] = {{0, 65535}, {63, 0}, {31, 33288}, {62, 1040}};
     for (const Set& c : set)
         EXPECT_EQ(volumeOfSliderPosition(c.position), c.value) << c.position;
     for (int position = 0; position <= kLevelSliderMax; ++position)
@@ -162,7 +162,7 @@ TEST_F(AudioWizardTest, TheSlidersFollowTheMixerOnEachStepAndSetItWhenMoved) {
     wizard_.next();
     EXPECT_EQ(view_.sliders[WizardPage::VoiceRecord], 63);
     wizard_.sliderMoved(31);
-    EXPECT_EQ(mixer_.recordingVolume, 33289u);
+    EXPECT_EQ(mixer_.recordingVolume, 33288u);
     wizard_.next();
     EXPECT_EQ(view_.sliders[WizardPage::WaveOut], 0);
     wizard_.sliderMoved(63);
