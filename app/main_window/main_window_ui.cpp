@@ -283,7 +283,7 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.HelpTopics1 = item(ui.Help, "Help &Index", QKeySequence(Qt::Key_F1));
     ui.HowToUseHelp1 = item(ui.Help, "Help &Contents");
     ui.QuickHelpDemo = item(ui.Help, "&Quick Help Demo");
-    ui.AudioConfigurationWizard = absent(ui.Help, "Audio Configuration &Wizard", QKeySequence("Ctrl+Alt+W"));
+    ui.AudioConfigurationWizard = item(ui.Help, "Audio Configuration &Wizard", QKeySequence("Ctrl+Alt+W"));
     ui.Shortcutkeys1 = item(ui.Help, "&Keybord Shortcuts");
     ui.CheckForUpdates = absent(ui.Help, "Check for &Updates");
     ui.N7 = ui.Help->addSeparator();

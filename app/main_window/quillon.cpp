@@ -6,6 +6,7 @@
 #include "app/services/burn_library.h"
 #include "app/services/capture_registration.h"
 #include "app/services/engine_library.h"
+#include "app/services/preference_values.h"
 #include "app/services/program_folder.h"
 #include "app/services/prompt_service.h"
 #include "app/services/qt_message_sink.h"
@@ -37,20 +38,6 @@ namespace {
 using messages::MB_ICONERROR;
 using messages::MB_ICONQUESTION;
 using messages::MB_YESNO;
-
-constexpr const char* kPrefs = "Software\\Tolvane\\Lyrovia\\Preferences";
-
-// A preference stored as a decimal string; fallback when missing or not a number.
-int readPreference(const char* name, int fallback, bool* valid = nullptr) {
-    const auto text = registry::getString(registry::Root::CurrentUser, kPrefs, name);
-    bool ok = false;
-    const int v = text ? QString::fromStdString(*text).trimmed().toInt(&ok) : 0;
-    if (valid) *valid = ok;
-    return ok ? v : fallback;
-}
-void writePreference(const char* name, int value) {
-    registry::setString(registry::Root::CurrentUser, kPrefs, name, std::to_string(value));
-}
 
 }  // namespace
 
@@ -172,6 +159,7 @@ void TQuillon::connectMenus() {
     on(ui_.SaveAsMp3Menu, [this] { SaveAsMp3MenuClick(); });
     on(ui_.Playlist1, [this] { Playlist1Click(); });
     on(ui_.BurnCDFileMenu, [this] { BurnCDFileMenuClick(); });
+    on(ui_.AudioConfigurationWizard, [this] { AudioConfigurationWizardClick(); });
 }
 
 void TQuillon::FormCreate() {
@@ -230,10 +218,7 @@ void TQuillon::showEvent(QShowEvent* e) {
 }
 
 void TQuillon::FormShow() {
-    if (st().EngineHandle) {
-        const int level = readPreference("DMGlobalVol", 0);
-        engine().zelSetGlobalVolume(st().EngineHandle, 396 - 52 * level);
-    }
+    applyMidiLevel();
     if (!st().CommandLineHandled) {
         st().CommandLineHandled = true;
         if (!commandLineFile_.empty()) {
@@ -242,6 +227,13 @@ void TQuillon::FormShow() {
         }
     }
     readShowSettings();
+    // The wizard opens over the window once it is on the screen.
+    if (st().ConfigWizardDue && RunWizardAtFirstStart)
+        QTimer::singleShot(0, this, [this] {
+            if (!st().ConfigWizardDue || programTerminating()) return;
+            st().ConfigWizardDue = false;
+            AudioConfigurationWizardClick();
+        });
     selectMicrophone();
     startTipsTimer();
     reportRecoveryCopy();
@@ -292,6 +284,7 @@ void TQuillon::FormDestroy() {
     CheckStateTimer.stop();
     if (st().EngineHandle && engine().zelCloseDown) engine().zelCloseDown(st().EngineHandle);
     st().EngineHandle = nullptr;
+    if (audioWizard_) audioWizard_->closeTestEngine();
     restoreMixer();
     UnregisterCaptureEffect(kCaption);
     session_.release();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/audio_config_wizard.h"
 #include "app/dialogs/offset_form.h"
 #include "app/dialogs/play_list_form.h"
 #include "app/export/export_host.h"
@@ -101,6 +102,14 @@ public:
     void SaveAsMp3MenuClick();
     // The decoding window, for the windows that turn MP3 files into waves.
     Tmp3towaveForm& Mp3ToWave() { return *mp3towaveForm; }
+    // The audio configuration wizard (quillon_wizard.cpp): the song stopped, the wizard shown modally,
+    // then the MIDI level it stored given to the engine. Made when first asked for and kept, with the
+    // engine instance of its MIDI test, until the window goes.
+    void AudioConfigurationWizardClick();
+    TAudioConfigWelcomeForm* AudioConfigWelcomeForm() const { return audioWizard_.get(); }
+    // Whether a start that the settings ask the wizard for runs it (the window tests turn this off, as
+    // they answer no modal window but their own).
+    static inline bool RunWizardAtFirstStart = true;
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
     // modally.
     void Playlist1Click();
@@ -170,6 +179,9 @@ private:
     void writeCloseSettings();
     void readShowSettings();
     void selectMicrophone();
+    // The engine's master volume as the MIDI level the wizard stored says.
+    void applyMidiLevel();
+    class WizardSide;
 
     void ZELTimerTimer();
     void CheckStateTimerTimer();
@@ -275,6 +287,8 @@ private:
     // Made with the window and used for every conversion.
     TWaveToMP3ConversionForm* WaveToMP3ConversionForm = nullptr;
     Tmp3towaveForm* mp3towaveForm = nullptr;
+    std::unique_ptr<WizardHost> wizardSide_;
+    std::unique_ptr<TAudioConfigWelcomeForm> audioWizard_;
     std::int64_t splashShownAt_ = 0;
     bool burnWindowOpen_ = false;
 };

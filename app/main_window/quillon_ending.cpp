@@ -51,6 +51,8 @@ void TQuillon::EndOnSignal() {
     if (st().Playing || st().Paused) StopButtonClick();
     // A file handed over by a second copy is not opened into a closing window.
     handOffs_.clear();
+    // A wizard open over the window ends as its Cancel ends it, putting the mixer back.
+    if (audioWizard_ && audioWizard_->isVisible()) audioWizard_->reject();
     close();
 }
 

@@ -57,7 +57,6 @@ void TQuillon::readShowSettings() {
     const int wizard = ini::readInt(iniPath_, "Configuration", "RunConfigWizard", 1);
     ini::writeString(iniPath_, "Configuration", "RunConfigWizard", "0");
     if (midi != "\x01") st().MidiPreference = ini::readInt(iniPath_, "Preferences", "Midi", 0) == 1;
-    // The wizard is not part of the program yet; what the settings asked for is kept.
     if (wizard == 1) st().ConfigWizardDue = true;
     update();
 }

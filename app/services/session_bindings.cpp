@@ -65,6 +65,18 @@ void EngineLibraryBinding::setVolume(ZEL_HANDLE h, const std::int16_t* volumes) 
 void EngineLibraryBinding::setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) {
     engine().zelSetInstrument(h, channel, program);
 }
+ZEL_HANDLE EngineLibraryBinding::init(ZEL_WINDOW window) {
+    return engine().zelInit ? engine().zelInit(window) : nullptr;
+}
+void EngineLibraryBinding::closeDown(ZEL_HANDLE h) { engine().zelCloseDown(h); }
+void EngineLibraryBinding::setGlobalVolume(ZEL_HANDLE h, std::int32_t hundredthsDb) {
+    engine().zelSetGlobalVolume(h, hundredthsDb);
+}
+ZEL_RESULT EngineLibraryBinding::sendNote(ZEL_HANDLE h, std::int32_t pchannel, std::uint8_t note,
+                                          std::int32_t duration, std::uint8_t velocity) {
+    return engine().zelSendNoteMessage(h, pchannel, note, duration, velocity);
+}
+void EngineLibraryBinding::processMessages(ZEL_HANDLE h) { engine().zelProcessMessage(h); }
 
 int MixerLibraryBinding::sourceCount() { return GetNumberOfInputSources(); }
 std::string MixerLibraryBinding::sourceDescription(int source) {
@@ -113,6 +125,21 @@ void MixerLibraryBinding::setRecordingVolume(std::uint32_t value) {
     setLineVolume(SetCurrentInputVolSetting, value);
 }
 void MixerLibraryBinding::setMidiOutMute(int value) { SetMidiOutMuteSetting(value); }
+int MixerLibraryBinding::masterOutMute() { return GetMasterOutMuteSetting(); }
+void MixerLibraryBinding::setMasterOutMute(int value) { SetMasterOutMuteSetting(value); }
+int MixerLibraryBinding::waveOutMute() { return GetWaveOutMuteSetting(); }
+void MixerLibraryBinding::setWaveOutMute(int value) { SetWaveOutMuteSetting(value); }
+int MixerLibraryBinding::outputLevel() { return GetCurrentOutputLevel(); }
+void MixerLibraryBinding::setOutputLevel(int level) { SetCurrentOutputLevel(level); }
+std::vector<std::uint32_t> MixerLibraryBinding::masterVolume() {
+    return lineVolume(GetCurrentMasterOutputVolSetting);
+}
+void MixerLibraryBinding::setMasterVolume(std::uint32_t value) {
+    setLineVolume(SetCurrentMasterOutputVolSetting, value);
+}
+std::vector<std::uint32_t> MixerLibraryBinding::recordingLineVolume() {
+    return lineVolume(GetCurrentInputVolSetting);
+}
 
 int WaveLibraryBinding::startRecord(const std::string& path, int sampleRate, int channels, int bitsPerSample,
                                     int bufferSize, int monitor, int monitorRequired) {

@@ -29,6 +29,12 @@ public:
     void setTransposition(ZEL_HANDLE h, std::int16_t semitones) override;
     void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) override;
     void setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) override;
+    ZEL_HANDLE init(ZEL_WINDOW window) override;
+    void closeDown(ZEL_HANDLE h) override;
+    void setGlobalVolume(ZEL_HANDLE h, std::int32_t hundredthsDb) override;
+    ZEL_RESULT sendNote(ZEL_HANDLE h, std::int32_t pchannel, std::uint8_t note, std::int32_t duration,
+                        std::uint8_t velocity) override;
+    void processMessages(ZEL_HANDLE h) override;
 };
 
 class MixerLibraryBinding : public SessionMixer {
@@ -49,6 +55,15 @@ public:
     void setWaveOutputVolume(std::uint32_t value) override;
     void setRecordingVolume(std::uint32_t value) override;
     void setMidiOutMute(int value) override;
+    int masterOutMute() override;
+    void setMasterOutMute(int value) override;
+    int waveOutMute() override;
+    void setWaveOutMute(int value) override;
+    int outputLevel() override;
+    void setOutputLevel(int level) override;
+    std::vector<std::uint32_t> masterVolume() override;
+    void setMasterVolume(std::uint32_t value) override;
+    std::vector<std::uint32_t> recordingLineVolume() override;
 };
 
 // The wave library, its devices reporting to owner (set once the window has its handle).

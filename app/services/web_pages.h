@@ -27,6 +27,8 @@ constexpr WebPage kMp3BurningComponentPage{"Mp3BurningComponentPage",
                                            "https://lyrovia.example.org/downloads/"};
 // Where a machine without an MP3 encoder finds one.
 constexpr WebPage kMp3ComponentPage{"Mp3ComponentPage", "https://lyrovia.example.org/mp3/"};
+// The support address the messages about a missing program file give.
+constexpr WebPage kSupportMail{"SupportMail", "support@lyrovia.example.org"};
 
 // The Internet menu's items in menu order, each with its page.
 struct InternetItem {

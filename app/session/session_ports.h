@@ -41,6 +41,15 @@ public:
     virtual void setTransposition(ZEL_HANDLE h, std::int16_t semitones) = 0;
     virtual void setVolume(ZEL_HANDLE h, const std::int16_t* volumes) = 0;
     virtual void setInstrument(ZEL_HANDLE h, std::int32_t channel, std::uint8_t program) = 0;
+
+    // A further instance reporting to window (the audio wizard's test notes); null when it cannot be made.
+    virtual ZEL_HANDLE init(ZEL_WINDOW window) = 0;
+    virtual void closeDown(ZEL_HANDLE h) = 0;
+    virtual void setGlobalVolume(ZEL_HANDLE h, std::int32_t hundredthsDb) = 0;
+    // One note at once, with or without a song.
+    virtual ZEL_RESULT sendNote(ZEL_HANDLE h, std::int32_t pchannel, std::uint8_t note, std::int32_t duration,
+                                std::uint8_t velocity) = 0;
+    virtual void processMessages(ZEL_HANDLE h) = 0;
 };
 
 // The mixer library's recording sources (the mixer's own numbers; -1 and -2 from microphoneSource mean
@@ -70,6 +79,18 @@ public:
     virtual void setWaveOutputVolume(std::uint32_t value) = 0;
     virtual void setRecordingVolume(std::uint32_t value) = 0;
     virtual void setMidiOutMute(int value) = 0;
+
+    // The lines the audio wizard sets levels on. Mutes as above; the wave output level runs 0-99 and is
+    // negative when it cannot be read; volumes read and set as above.
+    virtual int masterOutMute() = 0;
+    virtual void setMasterOutMute(int value) = 0;
+    virtual int waveOutMute() = 0;
+    virtual void setWaveOutMute(int value) = 0;
+    virtual int outputLevel() = 0;
+    virtual void setOutputLevel(int level) = 0;
+    virtual std::vector<std::uint32_t> masterVolume() = 0;
+    virtual void setMasterVolume(std::uint32_t value) = 0;
+    virtual std::vector<std::uint32_t> recordingLineVolume() = 0;
 };
 
 // The wave library: the take recorded from the microphone (with the monitor and its echo), and the

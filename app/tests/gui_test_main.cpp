@@ -1,4 +1,5 @@
 // GUI tests need one QApplication for the whole run; they paint offscreen unless told otherwise.
+#include "app/main_window/quillon.h"
 #include "app/services/program_entry.h"
 #include "app/services/program_folder.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // The program's libraries (engine, capture effect) are built into the program's folder, not ours.
     lyrovia::gui::setProgramFolder(LYROVIA_PROGRAM_DIR);
     lyrovia::gui::setUpApplication(app);
+    // A fresh settings folder asks for the audio wizard at the first show; the wizard's own tests run it.
+    lyrovia::gui::TQuillon::RunWizardAtFirstStart = false;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -90,6 +90,38 @@ public:
         instruments.emplace_back(channel, program);
     }
 
+    // Further instances (the audio wizard's): made unless refused, each note kept as "handle note".
+    bool refuseInit = false;
+    int instancesMade = 0;
+    std::vector<ZEL_HANDLE> closedDown;
+    std::vector<std::pair<ZEL_HANDLE, std::int32_t>> globalVolumes;
+    struct Note {
+        ZEL_HANDLE handle;
+        std::int32_t pchannel;
+        int note;
+        std::int32_t duration;
+        int velocity;
+    };
+    std::vector<Note> notes;
+    ZEL_HANDLE init(ZEL_WINDOW window) override {
+        calls.push_back("init " + std::to_string(window));
+        if (refuseInit) return nullptr;
+        return reinterpret_cast<ZEL_HANDLE>(static_cast<std::uintptr_t>(0x1000 + ++instancesMade));
+    }
+    void closeDown(ZEL_HANDLE h) override {
+        calls.push_back("closeDown");
+        closedDown.push_back(h);
+    }
+    void setGlobalVolume(ZEL_HANDLE h, std::int32_t hundredthsDb) override {
+        globalVolumes.emplace_back(h, hundredthsDb);
+    }
+    ZEL_RESULT sendNote(ZEL_HANDLE h, std::int32_t pchannel, std::uint8_t note, std::int32_t duration,
+                        std::uint8_t velocity) override {
+        notes.push_back({h, pchannel, note, duration, velocity});
+        return ZEL_OK;
+    }
+    void processMessages(ZEL_HANDLE) override { calls.push_back("processMessages"); }
+
 private:
     ZEL_RESULT record(const char* call, ZEL_RESULT result = ZEL_OK) {
         calls.push_back(call);
@@ -132,8 +164,22 @@ public:
     void setWaveOutputVolume(std::uint32_t value) override { setAll(waveVolume, note("waveVolume", value)); }
     void setRecordingVolume(std::uint32_t value) override {
         recordingVolume = note("recordingVolume", value);
+        setAll(recordingVolumes, value);
     }
     void setMidiOutMute(int value) override { midiMute = note("midiMute", value); }
+
+    // The audio wizard's lines, read and set as the test put them.
+    int masterMute = 0, waveMute = 0, level = 90;
+    std::vector<std::uint32_t> masterVolumes{65535, 65535}, recordingVolumes{30000, 30000};
+    int masterOutMute() override { return masterMute; }
+    void setMasterOutMute(int value) override { masterMute = note("masterMute", value); }
+    int waveOutMute() override { return waveMute; }
+    void setWaveOutMute(int value) override { waveMute = note("waveMute", value); }
+    int outputLevel() override { return level; }
+    void setOutputLevel(int value) override { level = note("level", value); }
+    std::vector<std::uint32_t> masterVolume() override { return masterVolumes; }
+    void setMasterVolume(std::uint32_t value) override { setAll(masterVolumes, note("masterVolume", value)); }
+    std::vector<std::uint32_t> recordingLineVolume() override { return recordingVolumes; }
 
 private:
     template <typename T> T note(const char* name, T value) {
