@@ -6,6 +6,7 @@
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/offset_form.h"
 #include "app/dialogs/play_list_form.h"
+#include "app/dialogs/preference.h"
 #include "app/export/export_host.h"
 #include "app/main_window/main_window_ui.h"
 #include "app/services/lyric_font_settings.h"
@@ -35,7 +36,11 @@ namespace lyrovia::gui {
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow, private SessionView, private ExportHost, private PlaylistHost {
+class TQuillon : public QMainWindow,
+                 private SessionView,
+                 private ExportHost,
+                 private PlaylistHost,
+                 private PreferenceHost {
     Q_OBJECT
 
 public:
@@ -87,6 +92,8 @@ public:
     void Font1Click();
     void PaintButtonClick();
     void AboutQuillon1Click();
+    // File > Preferences: the preferences window, shown modally (quillon_preferences.cpp).
+    void PreferencesClick();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
     // The playlist window (quillon_playlist.cpp), made when first asked for; the menu item shows it
@@ -125,8 +132,9 @@ private:
     void connectUi();
     void connectMenus();
     void connectRecording();
-    // The processing mode window, shown before the first take (quillon_recording.cpp).
-    void chooseProcessingMode();
+    // The processing mode window, shown before the first take and from the preferences; the mode counts
+    // as chosen afterwards (quillon_recording.cpp).
+    void chooseProcessingMode() override;
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
@@ -151,7 +159,7 @@ private:
     void readCreationSettings();
     void writeCloseSettings();
     void readShowSettings();
-    void selectMicrophone();
+    void selectMicrophone() override;
 
     void ZELTimerTimer();
     void CheckStateTimerTimer();
@@ -219,6 +227,11 @@ private:
     bool SaveAsWaveEnabled() const override { return ui_.SaveAsWaveMenu->isEnabled(); }
     ZEL_HANDLE EngineHandle() const override { return st().EngineHandle; }
     std::string& ExportedWave() override { return st().ExportedWavePath; }
+
+    // What the preferences window asks of this window (PreferenceHost, quillon_preferences.cpp).
+    MainWindowState& preferenceState() override { return st(); }
+    void showOffsetForm() override;
+    messages::Handle messageOwner() const override { return handle_; }
 
     // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
     // playlist when one started from it ends.

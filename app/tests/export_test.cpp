@@ -1,7 +1,7 @@
 // Export To > Wave on the real engine: a performance exported with its voice converted and mixed in step,
 // and an export abandoned midway that leaves neither the target nor a temporary file.
 #include "app/export/save_to_wave_form.h"
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/core/wave_format.h"
 #include "platform/music/tests/midi_bytes.h"
