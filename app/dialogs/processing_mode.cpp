@@ -1,5 +1,6 @@
 #include "app/dialogs/processing_mode.h"
 
+#include "app/dialogs/dialog_buttons.h"
 #include "app/services/prompt_service.h"
 #include "platform/messages/message_box.h"
 
@@ -18,23 +19,6 @@ QLabel* text(const QString& words, QWidget* parent) {
     auto* label = new QLabel(words, parent);
     label->setWordWrap(true);
     return label;
-}
-
-// OK, Cancel and Help! at the bottom right; help comes with the help pages, not built yet.
-QHBoxLayout* buttonRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
-                       const char* okText, const char* cancelText, const char* helpText) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    ok = new QPushButton(okText, &dialog);
-    cancel = new QPushButton(cancelText, &dialog);
-    help = new QPushButton(helpText, &dialog);
-    help->setEnabled(false);
-    ok->setDefault(true);
-    for (QPushButton* b : {ok, cancel, help})
-        row->addWidget(b);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return row;
 }
 
 constexpr const char* kSoftwareText =

@@ -11,7 +11,7 @@
 #include "app/services/busy_notice.h"
 #include "app/services/prompt_service.h"
 #include "app/services/string_errors.h"
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "app/services/web_pages.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"

@@ -43,6 +43,7 @@ void applyControlStates(Ui& ui, const ControlStates& c) {
     setOn(ui.SaveAsMp3Menu, c.SaveAsMp3Menu);
     setOn(ui.BurnCDFileMenu, c.BurnCDFileMenu);
     setOn(ui.AudioConfigurationWizard, c.AudioConfigurationWizard);
+    setOn(ui.Preferences, c.Preferences);
 
     setOn(ui.TempoSlider, c.TempoSlider);
     setOn(ui.KeySlider, c.KeySlider);

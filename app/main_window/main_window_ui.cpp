@@ -244,7 +244,7 @@ void buildMenus(Ui& ui, QMenuBar& bar) {
     ui.SaveAsMp3Menu = item(ui.ExportMenu, "Mp3 ..", QKeySequence(Qt::Key_F4));
     ui.BurnCDFileMenu = item(ui.File1, "&Burn CD ..", QKeySequence(Qt::Key_F5));
     ui.File1->addSeparator();
-    ui.Preferences = absent(ui.File1, "&Preferences ..", QKeySequence("Ctrl+Alt+P"));
+    ui.Preferences = item(ui.File1, "&Preferences ..", QKeySequence("Ctrl+Alt+P"));
     ui.File1->addSeparator();
     ui.Exit1 = item(ui.File1, "E&xit", QKeySequence("Ctrl+Q"));
     ui.File1->addSeparator();

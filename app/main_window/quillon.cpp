@@ -2,6 +2,7 @@
 #include "app/main_window/quillon.h"
 
 #include "app/controls/skin.h"
+#include "app/dialogs/midi_device_form.h"
 #include "app/services/app_icon.h"
 #include "app/services/burn_library.h"
 #include "app/services/capture_registration.h"
@@ -160,6 +161,7 @@ void TQuillon::connectMenus() {
     on(ui_.Playlist1, [this] { Playlist1Click(); });
     on(ui_.BurnCDFileMenu, [this] { BurnCDFileMenuClick(); });
     on(ui_.AudioConfigurationWizard, [this] { AudioConfigurationWizardClick(); });
+    on(ui_.Preferences, [this] { PreferencesClick(); });
 }
 
 void TQuillon::FormCreate() {
@@ -187,6 +189,10 @@ void TQuillon::FormCreate() {
     // The engine opens its output device when it is initialised, so the devices come first.
     applySavedDevicePreferences();
     setUpMixer();
+    // A soundfont chosen earlier that is gone or damaged: the songs play on the default one, and the user
+    // hears why once per start.
+    if (const std::string problem = unusableSoundfontMessage(); !problem.empty())
+        prompts().message(handle_, problem, kCaption, messages::MB_ICONWARNING);
 
     // Runs for the whole life of the window, engine or not: it keeps Play in step with the song's file.
     CheckStateTimer.start();

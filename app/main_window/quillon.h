@@ -7,6 +7,7 @@
 #include "app/dialogs/audio_config_wizard.h"
 #include "app/dialogs/offset_form.h"
 #include "app/dialogs/play_list_form.h"
+#include "app/dialogs/preference.h"
 #include "app/export/export_host.h"
 #include "app/export/mp3_to_wave_form.h"
 #include "app/export/wave_to_mp3_conversion_form.h"
@@ -38,7 +39,11 @@ namespace lyrovia::gui {
 // Where a changed song is kept when the program is stopped from outside (ending with "/").
 std::string recoveryFolder();
 
-class TQuillon : public QMainWindow, private SessionView, private ExportHost, private PlaylistHost {
+class TQuillon : public QMainWindow,
+                 private SessionView,
+                 private ExportHost,
+                 private PlaylistHost,
+                 private PreferenceHost {
     Q_OBJECT
 
 public:
@@ -96,6 +101,8 @@ public:
     void HowToUseHelp1Click();
     void QuickHelpDemoClick();
     void Shortcutkeys1Click();
+    // File > Preferences: the preferences window, shown modally (quillon_preferences.cpp).
+    void PreferencesClick();
     // Export To > Wave: the loaded song (with the performance's voice) to a wave file (quillon_export.cpp).
     void SaveAsWaveMenuClick();
     // Export To > Mp3: the same, encoded into an MP3 file through the conversion window.
@@ -152,8 +159,9 @@ private:
     void connectUi();
     void connectMenus();
     void connectRecording();
-    // The processing mode window, shown before the first take (quillon_recording.cpp).
-    void chooseProcessingMode();
+    // The processing mode window, shown before the first take and from the preferences; the mode counts
+    // as chosen afterwards (quillon_recording.cpp).
+    void chooseProcessingMode() override;
     void handleMessage(const messages::Message& m);
     void openSongMessage(messages::WParam atom);
     void waveDeviceMessage(const messages::Message& m);
@@ -178,7 +186,7 @@ private:
     void readCreationSettings();
     void writeCloseSettings();
     void readShowSettings();
-    void selectMicrophone();
+    void selectMicrophone() override;
     // The engine's master volume as the MIDI level the wizard stored says.
     void applyMidiLevel();
     class WizardSide;
@@ -254,6 +262,11 @@ private:
     std::string& ExportedWave() override { return st().ExportedWavePath; }
     std::string& ExportedMp3() override { return st().ExportedMp3Path; }
     TWaveToMP3ConversionForm& Mp3Conversion() override { return *WaveToMP3ConversionForm; }
+
+    // What the preferences window asks of this window (PreferenceHost, quillon_preferences.cpp).
+    MainWindowState& preferenceState() override { return st(); }
+    void showOffsetForm() override;
+    messages::Handle messageOwner() const override { return handle_; }
 
     // What the playlist window asks of the player (quillon_playlist.cpp), and the next song of the
     // playlist when one started from it ends.

@@ -1,6 +1,7 @@
 // The main window's start-up and shutdown steps: the splash, the mixer's recording source, and the
 // settings read at creation and first show and written at close.
 #include "app/main_window/quillon.h"
+#include "app/preferences/lyric_encoding_setting.h"
 #include "app/services/splash_hold.h"
 #include "platform/ini/ini_file.h"
 #include "zelmix32/zelmix32.h"
@@ -11,8 +12,6 @@ namespace lyrovia::gui {
 namespace {
 
 constexpr const char* kBufferSizeKey = "Buffer Size (bytes) of each buffer";
-constexpr const char* kNonEnglishSection = "Enable non english charecters";
-constexpr const char* kLyricEncodingKey = "Lyric Encoding";
 constexpr int kDefaultRecordBufferSize = 4096;
 
 }  // namespace
@@ -48,8 +47,8 @@ void TQuillon::readCreationSettings() {
     const bool monitorSaved = ini::readString(iniPath_, "Monitor", "Status", "\x01") != "\x01";
     st().MonitorOn = !monitorSaved || ini::readInt(iniPath_, "Monitor", "Status", 0) == 1;
     showControls();
-    st().NonEnglishText = ini::readInt(iniPath_, kNonEnglishSection, "Enabled", 0) == 1;
-    st().LyricEncoding = ini::readString(iniPath_, kNonEnglishSection, kLyricEncodingKey, "auto");
+    st().NonEnglishText = ini::readInt(iniPath_, kNonEnglishSection, kNonEnglishKey, 0) == 1;
+    st().LyricEncoding = readLyricEncoding(iniPath_);
 }
 
 void TQuillon::readShowSettings() {
@@ -66,7 +65,7 @@ void TQuillon::writeCloseSettings() {
         ini::writeString(iniPath_, "Configuration", kBufferSizeKey, std::to_string(st().RecordBufferSize));
     ini::writeString(iniPath_, "Configuration", "Software", st().SoftwareMode ? "1" : "0");
     ini::writeString(iniPath_, "Monitor", "Status", st().MonitorOn ? "1" : "0");
-    ini::writeString(iniPath_, kNonEnglishSection, "Enabled", st().NonEnglishText ? "1" : "0");
+    ini::writeString(iniPath_, kNonEnglishSection, kNonEnglishKey, st().NonEnglishText ? "1" : "0");
     ini::writeString(iniPath_, kNonEnglishSection, kLyricEncodingKey, st().LyricEncoding);
 }
 

@@ -25,19 +25,18 @@ private:
 void TQuillon::chooseProcessingMode() {
     SessionMonitorTest test(session_);
     TProcessForm form(st().SoftwareMode, session_.hasMicMuteControl(), st().RecordBufferSize, test, this);
-    if (form.exec() != QDialog::Accepted) return;
-    st().SoftwareMode = form.software();
-    st().RecordBufferSize = form.bufferSize();
+    if (form.exec() == QDialog::Accepted) {
+        st().SoftwareMode = form.software();
+        st().RecordBufferSize = form.bufferSize();
+    }
+    ini::writeString(iniPath_, "Configuration", "Configured", "1");
 }
 
 void TQuillon::RecButtonClick() {
     if (!st().Recording) {
         if (!st().SongLoaded || !ui_.RecButton->ownEnabled()) return;
         // The first take asks how the voice is to be processed.
-        if (ini::readString(iniPath_, "Configuration", "Configured", "").empty()) {
-            chooseProcessingMode();
-            ini::writeString(iniPath_, "Configuration", "Configured", "1");
-        }
+        if (ini::readString(iniPath_, "Configuration", "Configured", "").empty()) chooseProcessingMode();
     }
     FileCommandScope command(*this);
     session_.record();

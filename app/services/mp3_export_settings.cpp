@@ -1,6 +1,6 @@
 #include "app/services/mp3_export_settings.h"
 
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "platform/registry/registry.h"
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "app/services/recent_files.h"
 
-#include "platform/fs/fs.h"
 #include "platform/ini/ini_file.h"
 
 #include <filesystem>
@@ -11,8 +10,6 @@ namespace {
 constexpr const char* kSection = "Most Recently Used Files";
 std::string key(std::size_t i) { return "mru" + std::to_string(i); }
 }  // namespace
-
-std::string settingsIniPath() { return fs::settingsFolder() + "Lyrovia.INI"; }
 
 std::string recentFileEntry(const std::string& path) {
     if (path.empty()) return path;

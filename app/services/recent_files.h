@@ -2,15 +2,14 @@
 // every refresh. Plain logic plus its persistence; GUI thread only.
 #pragma once
 
+#include "app/preferences/settings_ini.h"
+
 #include <array>
 #include <string>
 
 namespace lyrovia::gui {
 
 using RecentFiles = std::array<std::string, 5>;
-
-// The INI file of the program's settings.
-std::string settingsIniPath();
 
 // The entry for the file at path: absolute, with links, "." and ".." resolved, so that a song opened by a
 // relative path and by its full path is one entry. Names are kept as they are: on this system Song.kar and

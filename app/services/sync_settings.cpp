@@ -1,6 +1,6 @@
 #include "app/services/sync_settings.h"
 
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "platform/ini/ini_file.h"
 #include "platform/registry/registry.h"
 

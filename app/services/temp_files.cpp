@@ -1,6 +1,6 @@
 #include "app/services/temp_files.h"
 
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "app/services/temp_space.h"
 #include "app/services/termination.h"
 #include "platform/fs/fs.h"

@@ -1,7 +1,7 @@
 #include "app/services/temp_space.h"
 
+#include "app/preferences/temp_folder.h"
 #include "app/services/prompt_service.h"
-#include "app/services/temp_folder.h"
 #include "app/services/termination.h"
 #include "platform/fs/fs.h"
 
@@ -15,8 +15,6 @@ constexpr const char* kLowSpaceQuestion =
 constexpr const char* kChangeFolderNotice = "Please change the program temporary folder.\r\n"
                                             "                                   or\r\n"
                                             "Free disk space on the existing temporary folder path.";
-constexpr const char* kChooserTitle =
-    "Please choose a temp folder, Program will use this folder to store temporary files.";
 
 }  // namespace
 
@@ -34,7 +32,7 @@ bool EnsureTempSpace(messages::Handle owner) {
             break;
     }
     ask(owner, kChangeFolderNotice, messages::MB_ICONINFORMATION);
-    const std::string folder = prompts().chooseFolder(kChooserTitle, GetTempFolder());
+    const std::string folder = prompts().chooseFolder(kTempFolderChooserTitle, GetTempFolder());
     if (!folder.empty()) SetTempFolderSetting(folder);
     terminateProgram();
     return false;

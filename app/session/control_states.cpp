@@ -37,6 +37,9 @@ ControlStates controlStates(const MainWindowState& st) {
     c.RecentFiles = !underWay;
     c.SaveAsWaveMenu = c.SaveAsMp3Menu = song && !busy && !mp3;
     c.BurnCDFileMenu = !busy;
+    // The preferences open at any time: their window keeps the processing mode as it is while a song
+    // plays or records.
+    c.Preferences = true;
 
     // A recorded voice was sung at the song's tempo, so the tempo stays while one exists. With no song the
     // tempo is offered once the disk check has run (it is off at the start and after New until then).

@@ -24,6 +24,7 @@ struct ControlStates {
     bool RecentFiles = false;
     bool SaveAsWaveMenu = false, SaveAsMp3Menu = false, BurnCDFileMenu = false;
     bool AudioConfigurationWizard = false;
+    bool Preferences = false;
     // Song controls.
     bool TempoSlider = false, KeySlider = false, MasterVolumeSlider = false;
     // Recording and performances.

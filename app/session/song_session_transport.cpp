@@ -96,7 +96,9 @@ void SongSession::stop() {
 
 void SongSession::stopEngine() {
     if (st_.Mp3Song) return stopMp3();
-    if (!st_.Playing && !st_.Paused) return;
+    // A song handed to the engine that has not started yet is stopped too: else it would start after
+    // the stop, with nothing to stop it but another Stop.
+    if (!st_.Playing && !st_.Paused && !st_.Starting) return;
     if (st_.Paused) engine_.resetPaused(st_.EngineHandle);
     engine_.stop(st_.EngineHandle);
     ended();
@@ -215,6 +217,8 @@ void SongSession::started() {
     }
     st_.PlaylistStarting = false;
     if (!st_.SongLoaded) return;
+    // The start of a song that was stopped before it began (its message was on its way): nothing plays.
+    if (!st_.Starting && !st_.Playing && !st_.Paused) return;
     st_.Playing = true;
     // A performance's voice is still paused: Play resumes it once the song plays again.
     if (st_.RecordedVoicePath.empty()) st_.Paused = false;

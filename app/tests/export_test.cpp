@@ -5,7 +5,7 @@
 #include "app/export/save_to_wave_form.h"
 #include "app/export/wave_to_mp3_conversion_form.h"
 #include "app/services/string_table.h"
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "app/tests/player_window_fixture.h"
 #include "platform/core/wave_format.h"
 #include "platform/music/tests/midi_bytes.h"

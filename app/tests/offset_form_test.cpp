@@ -2,7 +2,7 @@
 // by all performances in the preferences, Apply, Cancel and Reset, and settings that cannot be read or
 // written.
 #include "app/dialogs/offset_form.h"
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 #include "platform/ini/ini_file.h"
 #include "platform/registry/registry.h"
 #include "platform/tests/support/scripted_presenter.h"

@@ -3,6 +3,7 @@
 // hold.
 #include "app/controls/skin.h"
 #include "app/dialogs/about_box.h"
+#include "app/preferences/temp_folder.h"
 #include "app/services/busy_notice.h"
 #include "app/services/capture_registration.h"
 #include "app/services/program_folder.h"
@@ -10,7 +11,6 @@
 #include "app/services/splash_hold.h"
 #include "app/services/string_errors.h"
 #include "app/services/temp_files.h"
-#include "app/services/temp_folder.h"
 #include "app/services/temp_space.h"
 #include "app/services/termination.h"
 #include "app/tests/gui_test_support.h"

@@ -287,6 +287,11 @@ void Performance::releaseUnused() {
     malloc_trim(0);
 }
 
+std::string Performance::soundfontPath() {
+    std::lock_guard lock(mutex_);
+    return port_ ? port_->soundfontPath() : std::string();
+}
+
 std::vector<PresetId> Performance::residentPresets() {
     std::lock_guard lock(mutex_);
     if (!port_) return {};

@@ -94,6 +94,8 @@ public:
     std::vector<PresetId> residentPresets();
     // The preset a synth channel plays (for tests and tools); none without a synth.
     std::optional<PresetId> channelPreset(int channel);
+    // The soundfont file the synth loaded (for tests and tools); empty without a synth.
+    std::string soundfontPath();
 
     // Plays a segment as the primary one from `startPoint`, as soon as possible; a primary segment
     // still playing is stopped first. Null when the performance is not initialised.

@@ -63,6 +63,12 @@ SynthPort::SynthPort(double sampleRate, int channels) {
         if (isDrumPChannel(static_cast<std::uint32_t>(ch)))
             fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
     soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1);
+    // A chosen soundfont that starts as one but cannot be read to its end: the system's default plays.
+    if (const std::string fallback = defaultSoundfont();
+        soundfontId_ == FLUID_FAILED && !fallback.empty() && fallback != soundfontPath_) {
+        soundfontPath_ = fallback;
+        soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1);
+    }
     if (soundfontId_ == FLUID_FAILED) {
         error_ = "The soundfont could not be loaded: " + soundfontPath_;
         delete_fluid_synth(synth_);

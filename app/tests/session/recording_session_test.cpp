@@ -227,6 +227,27 @@ TEST_F(RecordingTest, EveryEndOfTheSongEndsTheTake) {
     }
 }
 
+TEST_F(RecordingTest, RecordPressedAgainBeforeTheSongHasStartedStopsItForGood) {
+    loadSong();
+    session_.record();
+    ASSERT_TRUE(st().Recording);
+    ASSERT_FALSE(st().Playing) << "the engine has the song but has not said it started";
+    session_.record();
+    EXPECT_FALSE(st().Recording);
+    EXPECT_FALSE(wave_.recording);
+    const auto& calls = engine_.calls;
+    const auto played = std::find(calls.begin(), calls.end(), "play");
+    ASSERT_NE(played, calls.end());
+    EXPECT_NE(std::find(played, calls.end(), "stop"), calls.end()) << "the engine is told to stop the song";
+    // Its start message, already on its way, starts nothing.
+    session_.started();
+    EXPECT_FALSE(st().Playing);
+    EXPECT_FALSE(st().Starting);
+    EXPECT_TRUE(controlStates(st()).PlayButton);
+    EXPECT_FALSE(controlStates(st()).StopButton);
+    EXPECT_TRUE(controlStates(st()).Open1) << "the file commands are free again";
+}
+
 TEST_F(RecordingTest, ClosingDuringATakeKeepsItForTheSaveQuestion) {
     loadSong();
     recordAndStart();

@@ -3,6 +3,7 @@
 #include "text_encoding.h"
 
 #include <iomanip>
+#include <sstream>
 
 namespace lyrovia::inspect {
 
@@ -152,6 +153,69 @@ std::string channelList(const std::vector<std::uint8_t>& channels) {
     return text;
 }
 
+void writeVoice(JsonWriter& json, const std::optional<VoiceChunkInfo>& voice) {
+    json.key("voice");
+    if (!voice) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    json.field("offset", voice->offset);
+    json.field("size", voice->presentSize);
+    json.field("declared_size", voice->declaredSize);
+    json.field("complete", voice->presentSize == voice->declaredSize);
+    json.field("padded", voice->padded);
+    json.field("trailing_bytes", voice->trailingBytes);
+    json.key("format");
+    if (voice->formatTag == 0 && voice->channels == 0) {
+        json.null();
+    } else {
+        json.beginObject();
+        json.field("tag", voice->formatTag);
+        json.field("channels", voice->channels);
+        json.field("sample_rate", voice->sampleRate);
+        json.field("bits_per_sample", voice->bitsPerSample);
+        json.endObject();
+    }
+    json.field("data_bytes", voice->dataBytes);
+    json.key("seconds");
+    json.real(voice->seconds);
+    json.key("problem");
+    if (voice->waveProblem.empty())
+        json.null();
+    else
+        json.string(voice->waveProblem);
+    json.endObject();
+}
+
+// "PCM 22050 Hz, mono, 16 bits"
+std::string formatText(const VoiceChunkInfo& v) {
+    std::string text = v.formatTag == 1 ? "PCM" : "format " + std::to_string(v.formatTag);
+    text += " " + std::to_string(v.sampleRate) + " Hz, ";
+    text += v.channels == 1 ? "mono" : v.channels == 2 ? "stereo" : std::to_string(v.channels) + " channels";
+    return text + ", " + std::to_string(v.bitsPerSample) + " bits";
+}
+
+void printVoice(const std::optional<VoiceChunkInfo>& voice, std::ostream& out) {
+    if (!voice) {
+        out << "Voice: none (no voice chunk after the song)\n";
+        return;
+    }
+    out << "Voice: chunk at offset " << voice->offset << ", " << voice->presentSize << " bytes";
+    if (voice->presentSize != voice->declaredSize)
+        out << " of the " << voice->declaredSize << " its header gives (the file is cut short)";
+    if (voice->padded) out << " and a pad byte";
+    out << "\n";
+    if (voice->trailingBytes) out << "  " << voice->trailingBytes << " bytes follow the chunk\n";
+    if (voice->formatTag || voice->channels) {
+        std::ostringstream seconds;
+        seconds << std::fixed << std::setprecision(2) << voice->seconds;
+        out << "  " << formatText(*voice) << ", " << voice->dataBytes << " bytes of sound, " << seconds.str()
+            << " s\n";
+    }
+    if (!voice->waveProblem.empty()) out << "  the wave inside: " << voice->waveProblem << "\n";
+}
+
 }  // namespace
 
 void printJson(const SongReport& report, std::ostream& out) {
@@ -206,6 +270,7 @@ void printJson(const SongReport& report, std::ostream& out) {
     else
         json.string(report.lyricsMode);
     json.field("retry_used", report.retryUsed);
+    if (report.plan.performance) writeVoice(json, report.voice);
     json.field("lyric_encoding", report.lyricEncoding);
     writeLyrics(json, report);
     json.endObject();
@@ -269,6 +334,7 @@ void printText(const SongReport& report, std::ostream& out) {
         out << "No lyrics in the first mode: the retry in " << report.lyricsMode << " found them\n";
     else if (report.lyricsMode.empty() && report.modesTried.size() > 1)
         out << "No lyrics in any of these modes\n";
+    if (report.plan.performance) printVoice(report.voice, out);
     out << "Lyrics (" << report.lyrics.size() << ", read as " << report.lyricEncoding << "):\n";
     for (const auto& entry : report.lyrics)
         out << "  " << std::setw(8) << entry.start << " " << std::setw(8) << entry.end << "  \""

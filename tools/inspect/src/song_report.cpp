@@ -134,7 +134,14 @@ SongReport inspectSong(const std::string& path, const std::string& keepWorkingCo
         return report;
     }
     // A performance's lyrics come from the performance file itself, before its song is converted.
-    if (report.plan.performance) extractLyrics(report, path, encoding);
+    if (report.plan.performance) {
+        extractLyrics(report, path, encoding);
+        if (report.endOfTracksOffset > 0) {
+            const auto bytes = readAll(path);
+            report.voice = readVoiceChunk({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                          report.endOfTracksOffset);
+        }
+    }
     convert(report, keepWorkingCopyAt, encoding);
     return report;
 }

@@ -3,6 +3,7 @@
 
 #include "song_type.h"
 #include "track_walk.h"
+#include "voice_chunk.h"
 
 #include "song/lyrics.h"
 
@@ -40,6 +41,8 @@ struct SongReport {
     std::vector<std::string> modesTried;
     std::string lyricsMode;  // the mode that gave the list; empty when none did
     bool retryUsed = false;
+    // Performances: the voice chunk after the song part (none when there is no chunk there).
+    std::optional<VoiceChunkInfo> voice;
 
     // MP3 files: the reader's result and code; lyric times are seconds
     bool mp3Read = false;

@@ -2,6 +2,8 @@
 #include "json_reader.h"
 #include "test_support.h"
 
+#include "platform/core/wave_format.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +210,64 @@ TEST(InspectorModes, PerformanceLyricsComeFromTheFileAndEndBeforeItsRecording) {
     EXPECT_EQ(report["end_of_tracks_offset"].integer(), static_cast<long long>(song.size()));
     EXPECT_EQ(report["lyrics_mode"].text, ".KAR");
     EXPECT_EQ(report["working_copy"]["tracks"].items.size(), 6u);
+}
+
+// A performance as the program saves it: the song, then the voice's wave file in a "Qxpf" chunk with a
+// little-endian size and a pad byte after odd data.
+std::string performanceOf(const std::string& song, std::uint32_t dataBytes) {
+    const auto header = lyrovia::pcmWaveFileHeader(lyrovia::makePcmFormat(22050, 1, 16), dataBytes);
+    const std::string wave = std::string(header.begin(), header.end()) + std::string(dataBytes, '\x11');
+    const auto n = static_cast<std::uint32_t>(wave.size());
+    std::string size;
+    for (int i = 0; i < 4; ++i)
+        size += char((n >> (8 * i)) & 0xFF);
+    return song + "Qxpf" + size + wave + (n % 2 ? std::string(1, '\0') : "");
+}
+
+TEST(InspectorModes, APerformancesVoiceChunkIsDescribedAsFarAsTheFileHoldsIt) {
+    TempDir dir;
+    const std::string song = readFile(kSamples + std::string("twinkle_twinkle.kar"));
+    const std::string whole = performanceOf(song, 22050);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        long long size, declared;
+        bool complete, padded;
+        long long dataBytes;
+        double seconds;
+    } cases[] = {
+        {"half a second", whole, 22094, 22094, true, false, 22050, 0.5},
+        {"odd size, padded", performanceOf(song, 11025), 11069, 11069, true, true, 11025, 0.25},
+        {"cut short", whole.substr(0, song.size() + 8 + 1000), 1000, 22094, false, false, 956, 956.0 / 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir.file("take.pfc"), c.bytes);
+        RunResult run;
+        Json report = inspectJson({dir.file("take.pfc")}, &run);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Json& voice = report["voice"];
+        ASSERT_FALSE(voice.isNull());
+        EXPECT_EQ(voice["offset"].integer(), static_cast<long long>(song.size()));
+        EXPECT_EQ(voice["size"].integer(), c.size);
+        EXPECT_EQ(voice["declared_size"].integer(), c.declared);
+        EXPECT_EQ(voice["complete"].flag, c.complete);
+        EXPECT_EQ(voice["padded"].flag, c.padded);
+        EXPECT_EQ(voice["format"]["sample_rate"].integer(), 22050);
+        EXPECT_EQ(voice["format"]["channels"].integer(), 1);
+        EXPECT_EQ(voice["format"]["bits_per_sample"].integer(), 16);
+        EXPECT_EQ(voice["data_bytes"].integer(), c.dataBytes);
+        EXPECT_NEAR(voice["seconds"].number, c.seconds, 1e-6);
+    }
+    writeFile(dir.file("take.pfc"), whole);
+    RunResult text = runProgram({kInspect, dir.file("take.pfc")});
+    EXPECT_NE(text.out.find("Voice: chunk at offset " + std::to_string(song.size()) + ", 22094 bytes\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("PCM 22050 Hz, mono, 16 bits, 22050 bytes of sound, 0.50 s"), std::string::npos);
+    // A song saved as .pfc without a voice: none.
+    writeFile(dir.file("plain.pfc"), song);
+    EXPECT_TRUE(inspectJson({dir.file("plain.pfc")})["voice"].isNull());
 }
 
 TEST(InspectorModes, FileTheExtractionRefusesIsStillReportedAsConverted) {

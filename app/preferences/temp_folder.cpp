@@ -1,14 +1,19 @@
-#include "app/services/temp_folder.h"
+#include "app/preferences/temp_folder.h"
 
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
 
 namespace lyrovia::gui {
 
+std::string TempFolderSetting() {
+    return registry::getString(registry::Root::CurrentUser, kPreferencesKey, kTempPathValue).value_or("");
+}
+
+std::string SystemTempFolder() { return fs::tempFolder(); }
+
 std::string GetTempFolder() {
-    std::string folder =
-        registry::getString(registry::Root::CurrentUser, kPreferencesKey, kTempPathValue).value_or("");
-    if (folder.empty()) return fs::tempFolder();
+    std::string folder = TempFolderSetting();
+    if (folder.empty()) return SystemTempFolder();
     if (folder.back() != '/') folder += '/';
     return folder;
 }
