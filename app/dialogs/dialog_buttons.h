@@ -1,6 +1,7 @@
-// The row of OK, Cancel and Help! buttons at the bottom right of the settings windows. Help! stays off
-// until the help pages come.
+// The row of OK, Cancel and Help! buttons at the bottom right of the settings windows.
 #pragma once
+
+#include <functional>
 
 class QDialog;
 class QHBoxLayout;
@@ -9,7 +10,9 @@ class QPushButton;
 namespace lyrovia::gui {
 
 // OK accepts the dialog and Cancel rejects it (connect more to them as needed); OK is the default button.
+// Help! shows the window's help (onHelp).
 QHBoxLayout* buttonRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
-                       const char* okText, const char* cancelText, const char* helpText);
+                       const char* okText, const char* cancelText, const char* helpText,
+                       std::function<void()> onHelp);
 
 }  // namespace lyrovia::gui

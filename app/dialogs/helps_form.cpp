@@ -50,4 +50,9 @@ void THelpsForm::showHelp(const std::string& fileName, const std::string& captio
     if (loadFile(fileName, caption)) exec();
 }
 
+void showHelpText(QWidget* owner, const std::string& fileName, const std::string& caption) {
+    THelpsForm form(owner);
+    form.showHelp(fileName, caption);
+}
+
 }  // namespace lyrovia::gui

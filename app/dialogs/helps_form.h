@@ -32,4 +32,7 @@ public:
     QPushButton* CloseButton = nullptr;
 };
 
+// A help text window of owner's showing fileName under caption, modally; gone when closed.
+void showHelpText(QWidget* owner, const std::string& fileName, const std::string& caption);
+
 }  // namespace lyrovia::gui

@@ -1,6 +1,7 @@
 #include "app/dialogs/midi_device_form.h"
 
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/helps_form.h"
 #include "app/services/prompt_service.h"
 #include "platform/music/soundfont.h"
 #include "platform/music/synth_port.h"
@@ -66,7 +67,8 @@ TMidiOutDeviceSelectForm::TMidiOutDeviceSelectForm(QWidget* owner) : QDialog(own
     note->setWordWrap(true);
     fontCol->addWidget(note);
     col->addWidget(fontBox);
-    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "&OK", "&Cancel", "&Help!"));
+    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "&OK", "&Cancel", "&Help!",
+                             [this] { showHelpText(this, "SelectMIDIDevice.txt", "Set Midi Device Help"); }));
 
     const std::string saved = music::savedSoundfont();
     if (!saved.empty()) selectSoundfont(saved);

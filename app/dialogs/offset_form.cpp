@@ -1,5 +1,6 @@
 #include "app/dialogs/offset_form.h"
 
+#include "app/dialogs/helps_form.h"
 #include "app/services/prompt_service.h"
 
 #include <QCheckBox>
@@ -71,8 +72,8 @@ TOffsetForm::TOffsetForm(std::string iniFile, QWidget* owner) : QDialog(owner), 
     OKButton = new QPushButton("&Apply");
     CancelButton = new QPushButton("Cancel");
     HelpButton = new QPushButton("Help!");
-    // The help text window comes with the audio configuration wizard.
-    HelpButton->setEnabled(false);
+    connect(HelpButton, &QPushButton::clicked, this,
+            [this] { showHelpText(this, "OffsetHelp.txt", "Synchronization Vocals help"); });
     for (QPushButton* b : {ResetButton, OKButton, CancelButton, HelpButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);

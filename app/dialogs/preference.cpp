@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialog_buttons.h"
 #include "app/dialogs/midi_device_form.h"
+#include "app/help/help_service.h"
 #include "app/preferences/temp_folder.h"
 #include "app/services/prompt_service.h"
 #include "app/services/saved_devices.h"
@@ -52,7 +53,8 @@ TPreference::TPreference(PreferenceHost& host, QWidget* owner) : QDialog(owner),
     PreferencesTabs = new QTabWidget(this);
     col->addWidget(PreferencesTabs);
     col->addSpacing(10);
-    col->addLayout(buttonRow(*this, OkBtn, CancelBtn, HelpBtn, "&OK", "&Cancel", "&Help!"));
+    col->addLayout(buttonRow(*this, OkBtn, CancelBtn, HelpBtn, "&OK", "&Cancel", "&Help!",
+                             [this] { help::showIndex(this); }));
     buildDevicesTab();
     buildProcessingTab();
     buildSynchronizationTab();

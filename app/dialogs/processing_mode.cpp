@@ -1,6 +1,8 @@
 #include "app/dialogs/processing_mode.h"
 
 #include "app/dialogs/dialog_buttons.h"
+#include "app/help/help_contexts.h"
+#include "app/help/help_service.h"
 #include "app/services/prompt_service.h"
 #include "platform/messages/message_box.h"
 
@@ -65,7 +67,8 @@ TConfigSoftwareForm::TConfigSoftwareForm(int bufferSize, MonitorTest& test, QWid
     TestStopButton->setObjectName("TestStopButton");
     connect(TestStopButton, &QPushButton::clicked, this, &TConfigSoftwareForm::TestStopButtonClick);
     col->addWidget(TestStopButton, 0, Qt::AlignLeft);
-    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "OK", "Cancel", "Help!"));
+    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "OK", "Cancel", "Help!",
+                             [this] { help::showContext(this, help::kSoftwareBufferContext); }));
 }
 
 TConfigSoftwareForm::~TConfigSoftwareForm() { stopTest(); }
@@ -126,7 +129,8 @@ TProcessForm::TProcessForm(bool software, bool passThrough, int bufferSize, Moni
     H1Label = text(passThrough ? kPassThroughText : kNoPassThroughText, hardBox);
     hardCol->addWidget(H1Label);
     col->addWidget(hardBox);
-    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "&OK", "&Cancel", "&Help!"));
+    col->addLayout(buttonRow(*this, OkButton, CancelButton, HelpButton, "&OK", "&Cancel", "&Help!",
+                             [this] { help::showContext(this, help::kProcessingModeContext); }));
     // The radio buttons sit in two boxes: they are made exclusive by hand.
     connect(SoftRadioButton, &QRadioButton::toggled, this, [this](bool on) {
         HardRadioButton->setChecked(!on);

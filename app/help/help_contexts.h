@@ -6,9 +6,9 @@
 
 namespace lyrovia::gui::help {
 
-constexpr int kProcessingModeContext = 11;  // the processing mode window's Help!
-constexpr int kSoftwareBufferContext = 12;  // the software buffer window's Help!
+inline constexpr int kProcessingModeContext = 11;  // the processing mode window's Help!
+inline constexpr int kSoftwareBufferContext = 12;  // the software buffer window's Help!
 
-constexpr std::array kContexts = {kProcessingModeContext, kSoftwareBufferContext};
+inline constexpr std::array kContexts = {kProcessingModeContext, kSoftwareBufferContext};
 
 }  // namespace lyrovia::gui::help

@@ -110,7 +110,7 @@ TEST_F(PreferenceWindowTest, TheListsShowTheSavedDevicesOrTheirDefaultEntries) {
         tabs << form.PreferencesTabs->tabText(i);
     EXPECT_EQ(tabs,
               (QStringList{"Devices", "Voice Processing", "Synchronization", "Temporary Files", "Misc"}));
-    EXPECT_FALSE(form.HelpBtn->isEnabled());
+    EXPECT_TRUE(form.HelpBtn->isEnabled());  // it opens the help index (help_buttons_test.cpp)
 }
 
 TEST_F(PreferenceWindowTest, MissingDevicesAreToldOnceEachAndLeaveTheirListEmpty) {
