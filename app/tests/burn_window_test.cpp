@@ -191,7 +191,9 @@ TEST_F(BurnWindowTest, ADataListBecomesAnIsoWithDistinctNamesAndTheDefaultLabel)
 
 TEST_F(BurnWindowTest, AbortMidwayLeavesNoImageAndNoTemporaryFile) {
     show();
-    const std::string wave = sparseWave(disc_.file("long.wav"), 240'000);
+    // An hour of sound: long enough that the window's abort comes well before the image is whole, even
+    // on a loaded machine (stopped early, only the start of it is ever written).
+    const std::string wave = sparseWave(disc_.file("long.wav"), 3'600'000);
     prompts_.fileListAnswers.push_back({wave});
     form_->AddTrackButtonClick();
     chooseSpeed("1 X");
