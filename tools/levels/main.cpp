@@ -24,13 +24,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+// The usage goes to stdout when asked for, to stderr after a mistake.
+int usage(std::FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: lyrovia-levels sound [--times N]   plays the test sound (N times, default 1)\n"
                  "       lyrovia-levels scale [--times N]   plays the MIDI test scale (N times, default 1)\n"
                  "       lyrovia-levels mic SECONDS         shows the microphone's level for SECONDS\n"
                  "LYROVIA_AUDIO=sdl|virtual chooses the audio backend.\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 bool readNumber(const char* text, int& out) {
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     process::catchStopSignals();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") return usage(stdout);
     int times = 1;
     if ((command == "sound" || command == "scale") && (argc == 2 || argc == 4)) {
         if (argc == 4 && (std::string(argv[2]) != "--times" || !readNumber(argv[3], times))) return usage();
