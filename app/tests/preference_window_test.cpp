@@ -2,6 +2,7 @@
 // restart notice, the temporary folder, the lyrics settings, the processing mode and the windows it
 // opens; and the MIDI device window's soundfont choice.
 #include "app/dialogs/midi_device_form.h"
+#include "app/dialogs/offset_form.h"
 #include "app/dialogs/preference.h"
 #include "app/main_window/quillon.h"
 #include "app/preferences/temp_folder.h"
@@ -13,6 +14,7 @@
 #include "platform/registry/registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -287,6 +289,32 @@ TEST_F(PreferenceWindowTest, TheMenuItemOpensTheWindow) {
     w->ui().Preferences->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_NE(w->state().NonEnglishText, before);
+}
+
+// From the menu to the synchronisation window of the open performance, as the singer gets there.
+TEST_F(PreferenceWindowTest, TheSynchronizationTabOpensTheOffsetsOfTheOpenSong) {
+    auto w = openWindow();
+    QString caption;
+    bool sawPreferences = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TPreference*>(QApplication::activeModalWidget());
+        if (!form || sawPreferences) return;
+        sawPreferences = true;
+        // Runs in the synchronisation window's own loop (a timer does not fire again inside its slot).
+        QTimer::singleShot(50, [&] {
+            if (auto* offsets = qobject_cast<TOffsetForm*>(QApplication::activeModalWidget())) {
+                caption = offsets->windowTitle();
+                offsets->CancelButton->click();
+            }
+        });
+        form->OffsetButton->click();
+        form->CancelBtn->click();
+    });
+    timer.start(50);
+    w->ui().Preferences->trigger();
+    EXPECT_TRUE(sawPreferences);
+    EXPECT_EQ(caption, "Synchronize Vocals");
 }
 
 }  // namespace
