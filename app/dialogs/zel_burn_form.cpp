@@ -14,6 +14,7 @@
 #include "app/services/string_errors.h"
 #include "app/services/web_pages.h"
 #include "platform/fs/fs.h"
+#include "platform/registry/program_keys.h"
 #include "platform/registry/registry.h"
 #include "vuzu3vav/vuzu3vav.h"
 
@@ -52,7 +53,6 @@ using messages::MB_ICONWARNING;
 using messages::MB_OK;
 using messages::MB_YESNO;
 
-constexpr const char* kPreferences = "Software\\Tolvane\\Lyrovia\\Preferences";
 constexpr const char* kPreviewOnSel = "PreviewOnSel";
 constexpr auto kUser = registry::Root::CurrentUser;
 
@@ -231,9 +231,9 @@ void TZELBurnForm::FormCreate() {
     switchMode(DiscMode::Audio);
     CheckFreeSpaceButton->hide();
     FreeSpaceInfoPanel->hide();
-    registry::createKey(kUser, kPreferences);
-    OnSelPreviewCheck->setChecked(registry::getString(kUser, kPreferences, kPreviewOnSel).value_or("") ==
-                                  "1");
+    registry::createKey(kUser, registry::kPreferencesKey);
+    OnSelPreviewCheck->setChecked(
+        registry::getString(kUser, registry::kPreferencesKey, kPreviewOnSel).value_or("") == "1");
     speedWindow_ = std::make_unique<TOKBottomDlg>(this);
     labelWindow_ = std::make_unique<TEnterVolumeLabelForm>(this);
 }
@@ -601,7 +601,8 @@ void TZELBurnForm::onSelection() {
 }
 
 void TZELBurnForm::OnSelPreviewCheckClick() {
-    registry::setString(kUser, kPreferences, kPreviewOnSel, OnSelPreviewCheck->isChecked() ? "1" : "0");
+    registry::setString(kUser, registry::kPreferencesKey, kPreviewOnSel,
+                        OnSelPreviewCheck->isChecked() ? "1" : "0");
     if (OnSelPreviewCheck->isChecked() && !selectedPath().empty()) PreviewButtonClick();
 }
 

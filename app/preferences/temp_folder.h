@@ -3,11 +3,13 @@
 // (the program's GUI thread, a command-line tool).
 #pragma once
 
+#include "platform/registry/program_keys.h"
+
 #include <string>
 
 namespace lyrovia::gui {
 
-constexpr const char* kPreferencesKey = "Software\\Tolvane\\Lyrovia\\Preferences";
+using registry::kPreferencesKey;
 constexpr const char* kTempPathValue = "TempPath";
 // The title of the folder chooser that picks the temporary folder (the preferences, the low-space
 // question).

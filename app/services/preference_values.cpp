@@ -1,5 +1,6 @@
 #include "app/services/preference_values.h"
 
+#include "platform/registry/program_keys.h"
 #include "platform/registry/registry.h"
 
 #include <QString>
@@ -7,14 +8,8 @@
 #include <string>
 
 namespace lyrovia::gui {
-namespace {
-
-constexpr const char* kPrefs = "Software\\Tolvane\\Lyrovia\\Preferences";
-
-}  // namespace
-
 int readPreference(const char* name, int fallback, bool* valid) {
-    const auto text = registry::getString(registry::Root::CurrentUser, kPrefs, name);
+    const auto text = registry::getString(registry::Root::CurrentUser, registry::kPreferencesKey, name);
     bool ok = false;
     const int v = text ? QString::fromStdString(*text).trimmed().toInt(&ok) : 0;
     if (valid) *valid = ok;
@@ -22,7 +17,7 @@ int readPreference(const char* name, int fallback, bool* valid) {
 }
 
 void writePreference(const char* name, int value) {
-    registry::setString(registry::Root::CurrentUser, kPrefs, name, std::to_string(value));
+    registry::setString(registry::Root::CurrentUser, registry::kPreferencesKey, name, std::to_string(value));
 }
 
 }  // namespace lyrovia::gui

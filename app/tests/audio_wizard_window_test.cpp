@@ -8,6 +8,7 @@
 #include "app/services/program_folder.h"
 #include "app/services/qt_message_sink.h"
 #include "app/tests/player_window_fixture.h"
+#include "platform/registry/program_keys.h"
 #include "platform/registry/registry.h"
 #include "zelmix32/zelmix32.h"
 #include "zelwave/zelwave.h"
@@ -28,8 +29,6 @@ namespace {
 
 using testing::PlayerWindowTest;
 using testing::waitFor;
-
-constexpr const char* kPrefs = "Software\\Tolvane\\Lyrovia\\Preferences";
 
 // The mixer values the wizard changes for its tests.
 struct CardState {
@@ -77,7 +76,7 @@ protected:
 TEST_F(AudioWizardWindowTest, WalksThroughEveryPageAndOffersTheProcessingMode) {
     // The test sound and the help texts are made by the build beside the program.
     EXPECT_EQ(AudioLoadFile((programFolder() + kTestSoundFile).c_str()), 1);
-    registry::setString(registry::Root::CurrentUser, kPrefs, "DMGlobalVol", "20");
+    registry::setString(registry::Root::CurrentUser, registry::kPreferencesKey, "DMGlobalVol", "20");
     auto w = openWindow("");
     setCard({0, 50, 0});
     SetMasterOutMuteSetting(1);
@@ -126,7 +125,9 @@ TEST_F(AudioWizardWindowTest, WalksThroughEveryPageAndOffersTheProcessingMode) {
         EXPECT_EQ(processingModeShown, configure);
         EXPECT_FALSE(w->AudioConfigWelcomeForm()->isVisible());
         EXPECT_EQ(cardState(), (CardState{0, 50, 0}));
-        EXPECT_EQ(registry::getString(registry::Root::CurrentUser, kPrefs, "DMGlobalVol").value_or(""), "20");
+        EXPECT_EQ(registry::getString(registry::Root::CurrentUser, registry::kPreferencesKey, "DMGlobalVol")
+                      .value_or(""),
+                  "20");
     }
     const std::string notice =
         "In order to make sure you can hear the sound being played we have turned up your "
@@ -220,7 +221,9 @@ TEST_F(AudioWizardWindowTest, TheMidiLevelGoesFromTheWizardToTheMainWindowsEngin
     });
     ASSERT_FALSE(globalVolumes.empty());
     EXPECT_EQ(globalVolumes.back(), std::make_pair(w->state().EngineHandle, -2204)) << "applied afterwards";
-    EXPECT_EQ(registry::getString(registry::Root::CurrentUser, kPrefs, "DMGlobalVol").value_or(""), "50");
+    EXPECT_EQ(registry::getString(registry::Root::CurrentUser, registry::kPreferencesKey, "DMGlobalVol")
+                  .value_or(""),
+              "50");
     runWizard(*w, [&](TAudioConfigWelcomeForm& f) {
         EXPECT_EQ(f.Sliders[1]->position(), 50);
         f.CancelButton->click();

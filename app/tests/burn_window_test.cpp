@@ -11,6 +11,7 @@
 #include "burn/tests/discora_fixture.h"
 #include "platform/core/wave_format.h"
 #include "platform/fs/fs.h"
+#include "platform/registry/program_keys.h"
 #include "platform/registry/registry.h"
 
 #include <QCheckBox>
@@ -341,8 +342,7 @@ TEST_F(BurnWindowTest, PreviewOnSelectionFollowsTheRowAndIsRemembered) {
     form_->AddTrackButtonClick();
     ASSERT_EQ(form_->rows().size(), 2u);
     form_->OnSelPreviewCheck->click();
-    EXPECT_EQ(registry::getString(registry::Root::CurrentUser, "Software\\Tolvane\\Lyrovia\\Preferences",
-                                  "PreviewOnSel"),
+    EXPECT_EQ(registry::getString(registry::Root::CurrentUser, registry::kPreferencesKey, "PreviewOnSel"),
               "1");
 
     form_->TrackList->setCurrentItem(form_->TrackList->topLevelItem(1));

@@ -1,5 +1,6 @@
 #include "platform/music/soundfont.h"
 
+#include "platform/registry/program_keys.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -36,16 +37,16 @@ void setSoundfontSetting(const std::string& path) {
 }
 
 std::string savedSoundfont() {
-    return registry::getString(registry::Root::CurrentUser, kSoundfontSettingKey, kSoundfontSettingValue)
+    return registry::getString(registry::Root::CurrentUser, registry::kPreferencesKey, kSoundfontSettingValue)
         .value_or("");
 }
 
 bool saveSoundfont(const std::string& path) {
     if (path.empty())
-        return registry::deleteValue(registry::Root::CurrentUser, kSoundfontSettingKey,
+        return registry::deleteValue(registry::Root::CurrentUser, registry::kPreferencesKey,
                                      kSoundfontSettingValue) ||
                savedSoundfont().empty();
-    return registry::setString(registry::Root::CurrentUser, kSoundfontSettingKey, kSoundfontSettingValue,
+    return registry::setString(registry::Root::CurrentUser, registry::kPreferencesKey, kSoundfontSettingValue,
                                path);
 }
 

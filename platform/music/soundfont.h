@@ -10,7 +10,6 @@
 
 namespace lyrovia::music {
 
-constexpr const char* kSoundfontSettingKey = "Software\\Tolvane\\Lyrovia\\Preferences";
 constexpr const char* kSoundfontSettingValue = "Soundfont";
 
 // Sets the soundfont this process is to use whatever the settings say (empty: none set). Control thread.

@@ -83,18 +83,23 @@ TEST_F(XvfbScreenshot, TheWindowPlayingTheDemoWithASyllableSungAndTheStripsLit) 
                    testing::litDemoStrips(*w) >= 3;
         },
         15000));
-    pause(100);  // the server has the window's latest picture
-
-    const QPixmap shot = w->screen()->grabWindow(w->winId());
-    ASSERT_FALSE(shot.isNull());
-    const QImage image = shot.toImage();
+    // The meters follow single notes and fall back between them, so the server's picture is taken again
+    // until it catches at least three of them lit (a loaded machine may draw a moment late).
+    QImage image;
+    const bool lit = waitFor(
+        [&] {
+            image = w->screen()->grabWindow(w->winId()).toImage();
+            return !image.isNull() && testing::litDemoMetersIn(image, *w) >= 3;
+        },
+        10000);
+    ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(QString(LYROVIA_BINARY_DIR) + "/lyrovia-main-window-xvfb.png"));
     // The X server's picture holds the sung syllable in red on the lyrics' light background.
     const QRect lyrics(w->ui().LyricBox1->mapTo(w.get(), QPoint(0, 0)), w->ui().LyricBox1->size());
     EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->sungColour(), 40, lyrics), 20);
     EXPECT_GT(testing::countPixels(image, w->ui().LyricBox1->backgroundColour(), 8, lyrics),
               lyrics.width() * lyrics.height() / 2);
-    EXPECT_GE(testing::litDemoMetersIn(image, *w), 3) << "the strips lit by the music";
+    EXPECT_TRUE(lit) << "the strips lit by the music: " << testing::litDemoMetersIn(image, *w);
     w->StopButtonClick();
 }
 
