@@ -6,6 +6,7 @@
 #include "tools/inspect/src/song_type.cpp"
 #include "tools/inspect/src/text_encoding.cpp"
 #include "tools/inspect/src/track_walk.cpp"
+#include "tools/inspect/src/voice_chunk.cpp"
 
 #include "tools/inspect/tests/json_reader.h"
 
