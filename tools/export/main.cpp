@@ -185,7 +185,8 @@ public:
                 const int status = service::GetACMStatus(conversion_, &percent);
                 if (status == service::ACM_STATUS_FAILED) {
                     conversion_ = 0;
-                    return fail("ERROR: Failed to convert the format of recorded wave.");
+                    // It runs beside the render and writes as much, so a full disk may stop it first.
+                    return fail("ERROR: Failed to convert the format of recorded wave. (is the disk full?)");
                 }
                 if (status == service::ACM_STATUS_DONE) {
                     conversion_ = 0;
