@@ -34,11 +34,11 @@ TEST_F(InstrumentsTest, OnlyTheSongsAndThePickedInstrumentsAreLoadedAndASongChan
 
     ASSERT_EQ(play(a), ZEL_OK);
     advance(200);
-    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 0}, {0, 40}, {0, 56}, {kDrumBank, 0}, {kDrumBank, 25}}));
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 40}, {0, 56}, {kDrumBank, 25}}));
 
     ASSERT_EQ(play(b), ZEL_OK);
     advance(200);
-    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 0}, {0, 73}, {kDrumBank, 0}}));
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 73}}));
 
     // Picked while the song plays: loaded before the call returns, heard on the channel at once.
     ASSERT_EQ(zelSetInstrument(engine, 5, 20), ZEL_OK);

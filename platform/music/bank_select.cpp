@@ -25,7 +25,11 @@ bool applyBankSelect(BankSelect& bank, std::uint8_t controller, std::uint8_t val
 
 std::vector<PresetId> presetsAskedFor(const Segment& segment, MusicTime until) {
     std::array<BankSelect, kMaxPChannels> banks{};
+    std::array<bool, kMaxPChannels> programmed{};
     std::vector<PresetId> asked;
+    auto ask = [&](PresetId id) {
+        if (std::find(asked.begin(), asked.end(), id) == asked.end()) asked.push_back(id);
+    };
     for (const auto& e : segment.events) {
         if (e.time > until) break;
         if (e.pchannel >= kMaxPChannels) continue;
@@ -33,8 +37,11 @@ std::vector<PresetId> presetsAskedFor(const Segment& segment, MusicTime until) {
         if (e.kind == SegmentEventKind::Midi && e.status == 0xB0) {
             applyBankSelect(bank, e.data1, e.data2);
         } else if (e.kind == SegmentEventKind::Patch) {
-            const PresetId id{soundfontBank(bank, isDrumPChannel(e.pchannel)), e.data1 & 0x7F};
-            if (std::find(asked.begin(), asked.end(), id) == asked.end()) asked.push_back(id);
+            programmed[e.pchannel] = true;
+            ask({soundfontBank(bank, isDrumPChannel(e.pchannel)), e.data1 & 0x7F});
+        } else if (e.kind == SegmentEventKind::Note && !programmed[e.pchannel]) {
+            programmed[e.pchannel] = true;
+            ask(defaultPreset(isDrumPChannel(e.pchannel)));
         }
     }
     return asked;

@@ -21,6 +21,14 @@ struct PresetId {
     auto operator<=>(const PresetId&) const = default;
 };
 
+// No preset: a channel before its first instrument, or one that has let go of its instrument.
+constexpr PresetId kNoPreset{-1, -1};
+
+// A channel's instrument before any program change: the standard kit on drum channels, else the piano.
+constexpr PresetId defaultPreset(bool drumChannel) {
+    return drumChannel ? PresetId{kDrumBank, 0} : PresetId{0, 0};
+}
+
 // The bank select controllers of one channel, as they stand.
 struct BankSelect {
     std::uint8_t msb = 0;  // controller 0
@@ -36,8 +44,9 @@ int soundfontBank(BankSelect bank, bool drumChannel);
 // Updates a channel's bank selects from a controller change; false for other controllers.
 bool applyBankSelect(BankSelect& bank, std::uint8_t controller, std::uint8_t value);
 
-// The presets a segment's program changes up to `until` (music time) ask for, with the bank selects in
-// effect where each comes (before any fallback to what the soundfont holds), without repeats.
+// The presets a segment asks for up to `until` (music time): its program changes', with the bank selects
+// in effect where each comes, and the default instrument of a channel that plays a note before its first
+// program change (before any fallback to what the soundfont holds), without repeats.
 std::vector<PresetId> presetsAskedFor(const Segment& segment, MusicTime until);
 
 }  // namespace lyrovia::music

@@ -2,6 +2,7 @@
 
 #include "platform/music/renderer.h"
 #include "platform/music/synth_port.h"
+#include "platform/music/system_sysex.h"
 #include "platform/music/timeline.h"
 
 #include <fluidsynth.h>
@@ -54,12 +55,12 @@ InitResult Performance::initAudio(int pchannels, const std::string& deviceDescri
     audioPath_ = std::make_unique<AudioPath>(*renderer_, format);
     transpose_.assign(static_cast<std::size_t>(pchannels_), 0);
     banks_.assign(static_cast<std::size_t>(pchannels_), BankSelect{});
-    selected_.clear();
-    held_.clear();
-    for (int pch = 0; pch < pchannels_; ++pch) {
-        selected_.push_back(SynthPort::channelDefault(pch));
-        held_.push_back({selected_.back()});
-    }
+    drum_.clear();
+    for (int pch = 0; pch < pchannels_; ++pch)
+        drum_.push_back(isDrumPChannel(static_cast<std::uint32_t>(pch)));
+    gsMode_ = false;
+    selected_.assign(static_cast<std::size_t>(pchannels_), kNoPreset);
+    held_.assign(static_cast<std::size_t>(pchannels_), {});
     programsQueued_.assign(static_cast<std::size_t>(pchannels_), 0);
     leadFrames_ = stream_->stepped() ? 0 : kDeviceLeadFrames;
     if (startOutput) {
@@ -201,15 +202,14 @@ void Performance::collectPresets() {
     off.channel = 0xFF;
     if (!pushRender(off)) return;  // the ring is full: next time
     for (int pch = 0; pch < pchannels_; ++pch) {
-        const PresetId fallback = SynthPort::channelDefault(pch);
         const PresetId held = selected_[static_cast<std::size_t>(pch)];
-        if (held == fallback || needed.count(held)) continue;
+        if (held == kNoPreset || needed.count(held)) continue;
+        // The channel lets go of its instrument; a later note gives it its default again.
         RenderEvent program = off;
         program.channel = static_cast<std::uint8_t>(pch);
         program.type = RenderEventType::Program;
-        program.data1 = static_cast<std::uint8_t>(fallback.program);
-        program.value14 = static_cast<std::uint16_t>(fallback.bank);
-        if (!pushProgram(program, fallback)) return;
+        program.value14 = kNoBank;
+        if (!pushProgram(program, kNoPreset)) return;
     }
     collectPending_ = false;
 }
@@ -219,8 +219,72 @@ bool Performance::pushProgram(const RenderEvent& e, PresetId preset) {
     const auto pch = static_cast<std::size_t>(e.channel);
     selected_[pch] = preset;
     ++programsQueued_[pch];
-    if (std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
+    if (preset != kNoPreset && std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
         held_[pch].push_back(preset);
+    return true;
+}
+
+std::optional<PresetId> Performance::makeResident(PresetId asked) {
+    const auto preset = port_ ? port_->resolve(asked) : std::nullopt;
+    if (!preset) return std::nullopt;
+    if (!port_->resident(*preset)) {
+        Renderer::PresetHold hold(*renderer_);
+        if (!port_->pin(*preset)) return std::nullopt;
+    }
+    return preset;
+}
+
+bool Performance::selectDefault(std::uint32_t pchannel, const RenderEvent& note) {
+    const auto preset = makeResident(defaultPreset(drum_[pchannel]));
+    if (!preset) return false;
+    RenderEvent program = note;
+    program.type = RenderEventType::Program;
+    program.data1 = static_cast<std::uint8_t>(preset->program);
+    program.value14 = static_cast<std::uint16_t>(preset->bank);
+    return pushProgram(program, *preset);
+}
+
+bool Performance::pushSystemSysex(const RenderEvent& e) {
+    const SysexAction action = classifySysex(e.sysex, e.sysexLength, gsMode_);
+    if (action.effect == SysexEffect::None) return pushRender(e);
+    if (action.effect == SysexEffect::RhythmPart && action.channel >= pchannels_) return pushRender(e);
+    // The synth puts the channels it resets on the piano or the standard kit; both are resident before
+    // it does, and each channel holds them until its voices are gone.
+    std::vector<PresetId> defaults;
+    for (bool drum : {false, true})
+        if (auto preset = makeResident(defaultPreset(drum))) defaults.push_back(*preset);
+    if (!pushRender(e)) return false;
+    auto account = [&](std::size_t pch) {
+        for (PresetId preset : defaults)
+            if (std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
+                held_[pch].push_back(preset);
+    };
+    RenderEvent program = e;
+    program.type = RenderEventType::Program;
+    program.sysexLength = 0;
+    if (action.effect == SysexEffect::Reset) {
+        gsMode_ = action.gsMode;
+        std::fill(banks_.begin(), banks_.end(), BankSelect{});
+        for (int pch = 0; pch < pchannels_; ++pch) {
+            const auto c = static_cast<std::size_t>(pch);
+            drum_[c] = isDrumPChannel(static_cast<std::uint32_t>(pch));
+            account(c);
+            // Then every channel lets go of it again: a channel's next note gives it its default.
+            program.channel = static_cast<std::uint8_t>(pch);
+            program.value14 = kNoBank;
+            pushProgram(program, kNoPreset);
+        }
+        return true;
+    }
+    // A drum channel from here on, or a melodic one again, on its default instrument.
+    const auto c = static_cast<std::size_t>(action.channel);
+    drum_[c] = action.drum;
+    account(c);
+    program.channel = static_cast<std::uint8_t>(action.channel);
+    const auto preset = makeResident(defaultPreset(action.drum));
+    program.data1 = preset ? static_cast<std::uint8_t>(preset->program) : 0;
+    program.value14 = preset ? static_cast<std::uint16_t>(preset->bank) : kNoBank;
+    pushProgram(program, preset.value_or(kNoPreset));
     return true;
 }
 
@@ -230,15 +294,26 @@ void Performance::lookAhead() {
     // Program changes waiting in the outbox (sent, or the start of a song), with the bank selects
     // before them, then the song's own up to half a second past what is queued.
     std::vector<BankSelect> banks = banks_;
+    std::vector<bool> holds(selected_.size());
+    for (std::size_t pch = 0; pch < selected_.size(); ++pch)
+        holds[pch] = selected_[pch] != kNoPreset;
     auto want = [&](std::uint32_t pch, std::uint8_t program) {
         if (pch >= banks.size()) return;
-        if (auto preset = port_->resolve({soundfontBank(banks[pch], isDrumPChannel(pch)), program & 0x7F}))
+        if (auto preset = port_->resolve({soundfontBank(banks[pch], drum_[pch]), program & 0x7F}))
             wanted_.insert(*preset);
+        holds[pch] = true;
+    };
+    // A channel without an instrument that is to play a note is given its default first.
+    auto play = [&](std::uint32_t pch) {
+        if (pch >= holds.size() || holds[pch]) return;
+        if (auto preset = port_->resolve(defaultPreset(drum_[pch]))) wanted_.insert(*preset);
+        holds[pch] = true;
     };
     for (const auto& m : outbox_) {
         if (m->type == PMSGT_MIDI && (m->status & 0xF0) == 0xB0 && m->pchannel < banks.size())
             applyBankSelect(banks[m->pchannel], m->byte1, m->byte2);
         if (m->type == PMSGT_PATCH) want(m->pchannel, m->instrument);
+        if (m->type == PMSGT_NOTE) play(m->pchannel);
     }
     if (primary_ && !primary_->stopped) {
         const Segment& seg = *primary_->segment;
@@ -251,6 +326,8 @@ void Performance::lookAhead() {
                 applyBankSelect(banks[e.pchannel], e.data1, e.data2);
             else if (e.kind == SegmentEventKind::Patch)
                 want(e.pchannel, e.data1);
+            else if (e.kind == SegmentEventKind::Note)
+                play(e.pchannel);
         }
     }
     std::vector<PresetId> missing;
@@ -269,8 +346,10 @@ void Performance::releaseUnused() {
     for (std::size_t pch = 0; pch < held_.size(); ++pch) {
         // A channel whose program changes have all been applied and outlived holds only its preset.
         if (renderer_->settledPrograms(static_cast<int>(pch)) == programsQueued_[pch] &&
-            held_[pch].size() > 1)
-            held_[pch].assign(1, selected_[pch]);
+            held_[pch].size() > (selected_[pch] == kNoPreset ? 0 : 1)) {
+            held_[pch].clear();
+            if (selected_[pch] != kNoPreset) held_[pch].push_back(selected_[pch]);
+        }
         keep.insert(held_[pch].begin(), held_[pch].end());
     }
     std::vector<PresetId> unneeded;
@@ -310,14 +389,7 @@ std::optional<PresetId> Performance::channelPreset(int channel) {
 
 std::optional<PresetId> Performance::residentPresetFor(std::uint32_t pchannel, std::uint8_t program) {
     if (!port_ || pchannel >= banks_.size()) return std::nullopt;
-    const PresetId asked{soundfontBank(banks_[pchannel], isDrumPChannel(pchannel)), program & 0x7F};
-    const auto preset = port_->resolve(asked);
-    if (!preset) return std::nullopt;
-    if (!port_->resident(*preset)) {
-        Renderer::PresetHold hold(*renderer_);
-        if (!port_->pin(*preset)) return std::nullopt;
-    }
-    return preset;
+    return makeResident({soundfontBank(banks_[pchannel], drum_[pchannel]), program & 0x7F});
 }
 
 ReferenceTime Performance::nowRef() const {
@@ -676,6 +748,7 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     switch (m.type) {
     case PMSGT_NOTE: {
         if (!(m.noteFlags & NOTEF_NOTEON) || m.velocity == 0) return;
+        if (selected_[m.pchannel] == kNoPreset && !selectDefault(m.pchannel, e)) return;
         int key = m.midiValue;
         // A key shift moves melodies, not drum sounds: channels playing a drum kit keep their keys.
         if (selected_[m.pchannel].bank != kDrumBank) key += transpose_[m.pchannel];
@@ -743,7 +816,7 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
         e.sysexLength = static_cast<std::uint8_t>(to - from);
         std::copy(m.sysex.begin() + static_cast<std::ptrdiff_t>(from),
                   m.sysex.begin() + static_cast<std::ptrdiff_t>(to), e.sysex);
-        pushRender(e);
+        pushSystemSysex(e);
         return;
     }
     default:
@@ -777,8 +850,8 @@ bool Performance::pump(std::uint64_t untilFrame) {
     }
 
     for (int count = 0; count < kMaxMessagesPerPump; ++count) {
-        // Leave room for a message and what its tools send.
-        if (renderer_->ring().freeSlots() < 64) break;
+        // Leave room for a message and what its tools send (a reset: a program change on every channel).
+        if (renderer_->ring().freeSlots() < 64 + kMaxPChannels) break;
         // Messages sent by tools and callers first: copies follow the message they were made from.
         auto sent = std::find_if(outbox_.begin(), outbox_.end(), [&](const PMsgPtr& m) {
             if (m->flags & PMSGF_REFTIME) return m->referenceTime < until;

@@ -160,6 +160,14 @@ private:
     // The resident preset for a program change on a PChannel with its bank selects, loaded first when
     // it is not resident yet. None when the soundfont has nothing for it or it cannot be loaded.
     std::optional<PresetId> residentPresetFor(std::uint32_t pchannel, std::uint8_t program);
+    // Makes a preset the soundfont holds resident (none when it holds nothing for it).
+    std::optional<PresetId> makeResident(PresetId asked);
+    // A note on a channel without an instrument: the channel is given its default first.
+    bool selectDefault(std::uint32_t pchannel, const struct RenderEvent& note);
+    // A system exclusive message that resets the channels' instruments or makes one a drum channel:
+    // the instruments the synth selects for it are made resident first, and the channels are accounted
+    // for. False when the message could not be handed over.
+    bool pushSystemSysex(const struct RenderEvent& e);
     // Loads the synth and its soundfont the first time something is to be played: a performance made
     // only to be replaced (the engine makes one before its first song) never reads the soundfont.
     bool ensureSynth();
@@ -208,7 +216,9 @@ private:
     std::vector<NoteOff> noteOffs_;  // a min-heap on time
     std::vector<std::int16_t> transpose_;
     std::vector<BankSelect> banks_;              // per PChannel, as the synth has been told
-    std::vector<PresetId> selected_;             // per PChannel, the preset last handed to the render thread
+    std::vector<bool> drum_;                     // per PChannel, whether it plays drum kits
+    bool gsMode_ = false;                        // a GS mode set has been handed to the synth
+    std::vector<PresetId> selected_;             // per PChannel, the preset last handed over (or kNoPreset)
     std::vector<std::uint32_t> programsQueued_;  // per PChannel, program changes handed over
     std::vector<std::vector<PresetId>> held_;    // per PChannel, presets whose voices may still sound
     std::set<PresetId> wanted_;                  // presets of the program changes just ahead

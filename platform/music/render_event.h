@@ -6,11 +6,14 @@
 
 namespace lyrovia::music {
 
+// The bank of a program change that leaves its channel without an instrument.
+constexpr std::uint16_t kNoBank = 0xFFFF;
+
 enum class RenderEventType : std::uint8_t {
     NoteOn,
     NoteOff,
     Control,          // data1 = controller, data2 = value
-    Program,          // data1 = program, value14 = soundfont bank of a resident preset
+    Program,          // data1 = program, value14 = soundfont bank of a resident preset (kNoBank: none)
     PitchBend,        // value14
     ChannelPressure,  // data1
     KeyPressure,      // data1 = key, data2 = pressure

@@ -86,15 +86,11 @@ void Renderer::drainRing(std::uint64_t blockEnd) {
     while (pending_.size() < pending_.capacity() && ring_.peek(e)) {
         ring_.drop();
         if (e.type == RenderEventType::FlushSegment) {
-            // A program change dropped here counts as applied: the channel keeps its preset.
-            for (const RenderEvent& p : pending_)
-                if (p.segment == e.segment && p.type == RenderEventType::Program &&
-                    p.channel < kMaxPChannels) {
-                    ++applied_[p.channel];
-                    if (!fence_[p.channel])
-                        settled_[p.channel].store(applied_[p.channel], std::memory_order_release);
-                }
-            std::erase_if(pending_, [&](const RenderEvent& p) { return p.segment == e.segment; });
+            // The segment's program changes stay: the control side counts each channel as holding what
+            // it was last handed, and keeps those presets resident for it.
+            std::erase_if(pending_, [&](const RenderEvent& p) {
+                return p.segment == e.segment && p.type != RenderEventType::Program;
+            });
             continue;
         }
         // Events mostly arrive in frame order; insert after every event of the same or an earlier frame.
@@ -118,7 +114,10 @@ void Renderer::apply(const RenderEvent& e) {
         break;
     case RenderEventType::Program:
         // The preset the control side resolved and made resident: no lookup of fallbacks, no loading.
-        fluid_synth_program_select(active_, ch, soundfontId_, e.value14, e.data1);
+        if (e.value14 == kNoBank)
+            fluid_synth_unset_program(active_, ch);
+        else
+            fluid_synth_program_select(active_, ch, soundfontId_, e.value14, e.data1);
         fenceChannel(ch);
         break;
     case RenderEventType::PitchBend:

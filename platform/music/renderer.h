@@ -32,7 +32,7 @@ struct EffectChain {
 
 class Renderer {
 public:
-    static constexpr std::size_t kRingCapacity = 1u << 15;
+    static constexpr std::size_t kRingCapacity = 1u << 13;
     static constexpr std::size_t kMaxBlock = 4096;
     static constexpr std::size_t kMaxVoices = 1024;  // at least the synth's polyphony
 

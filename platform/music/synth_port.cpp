@@ -1,6 +1,7 @@
 #include "platform/music/synth_port.h"
 
 #include "platform/music/soundfont.h"
+#include "platform/music/system_sysex.h"
 
 #include <fluidsynth.h>
 
@@ -10,8 +11,6 @@ namespace lyrovia::music {
 
 namespace {
 void quietLog(int, const char*, void*) {}
-
-bool isDefault(PresetId p) { return p.program == 0 && (p.bank == 0 || p.bank == kDrumBank); }
 }  // namespace
 
 std::vector<PortInfo> listPorts() { return {defaultPort()}; }
@@ -54,6 +53,7 @@ SynthPort::SynthPort(double sampleRate, int channels) {
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings_, "synth.device-id", kSysexDeviceId);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) {
         error_ = "FluidSynth could not be started";
@@ -62,12 +62,14 @@ SynthPort::SynthPort(double sampleRate, int channels) {
     for (int ch = 0; ch < channels; ++ch)
         if (isDrumPChannel(static_cast<std::uint32_t>(ch)))
             fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
-    soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1);
+    // Without selecting the soundfont's presets on every channel: that would load the piano and the
+    // standard kit whether or not the song plays them.
+    soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 0);
     // A chosen soundfont that starts as one but cannot be read to its end: the system's default plays.
     if (const std::string fallback = defaultSoundfont();
         soundfontId_ == FLUID_FAILED && !fallback.empty() && fallback != soundfontPath_) {
         soundfontPath_ = fallback;
-        soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1);
+        soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 0);
     }
     if (soundfontId_ == FLUID_FAILED) {
         error_ = "The soundfont could not be loaded: " + soundfontPath_;
@@ -75,10 +77,6 @@ SynthPort::SynthPort(double sampleRate, int channels) {
         synth_ = nullptr;
         return;
     }
-    // Loading the soundfont put every channel on its default; those presets stay resident, so a channel
-    // moved off its default never frees samples on the render thread.
-    for (PresetId preset : {PresetId{0, 0}, PresetId{kDrumBank, 0}})
-        if (resolve(preset) == preset) pin(preset);
 }
 
 SynthPort::~SynthPort() {
@@ -96,10 +94,6 @@ std::optional<PresetId> SynthPort::resolve(PresetId wanted) const {
     return std::nullopt;
 }
 
-PresetId SynthPort::channelDefault(int channel) {
-    return isDrumPChannel(static_cast<std::uint32_t>(channel)) ? PresetId{kDrumBank, 0} : PresetId{0, 0};
-}
-
 bool SynthPort::pin(PresetId preset) {
     if (!synth_) return false;
     if (resident(preset)) return true;
@@ -109,7 +103,7 @@ bool SynthPort::pin(PresetId preset) {
 }
 
 void SynthPort::unpin(PresetId preset) {
-    if (!synth_ || isDefault(preset) || !resident(preset)) return;
+    if (!synth_ || !resident(preset)) return;
     fluid_synth_unpin_preset(synth_, soundfontId_, preset.bank, preset.program);
     pinned_.erase(preset);
 }

@@ -5,8 +5,10 @@
 //
 // Samples are loaded per preset (FluidSynth's dynamic sample loading): a preset is made resident on the
 // control side before any program change that selects it reaches the render thread, so the render
-// thread never reads a sample from disk nor frees one. Channels start on the piano and the standard
-// kit, which stay resident.
+// thread never reads a sample from disk nor frees one. Channels start without an instrument: a song's
+// channel that plays before any program change is given its default (the piano, or the standard kit on a
+// drum channel) by the performance, like any other instrument, so a song that never uses them never
+// loads them.
 #pragma once
 
 #include "platform/music/bank_select.h"
@@ -52,13 +54,10 @@ public:
     // The preset that plays what a program change asks for: that preset, else the same program of bank
     // 0 (for a drum kit the standard kit), else the first piano. None when the soundfont has none.
     std::optional<PresetId> resolve(PresetId wanted) const;
-    // A channel's preset before any program change: the standard kit on drum channels, else the piano.
-    static PresetId channelDefault(int channel);
-
     // Loads a preset's samples and keeps them until unpin. Control side, never while the render thread
     // may change a program (see Renderer::PresetHold). False when the preset could not be loaded.
     bool pin(PresetId preset);
-    // Lets a pinned preset's samples go once no channel selects it. The channel defaults stay.
+    // Lets a pinned preset's samples go once no channel selects it.
     void unpin(PresetId preset);
     bool resident(PresetId preset) const { return pinned_.count(preset) != 0; }
     const std::set<PresetId>& residentPresets() const { return pinned_; }

@@ -147,7 +147,8 @@ TEST_F(Instruments, OnlyTheSongsInstrumentsAreLoaded) {
     t.event(0, {pc(0), 40}).event(0, {pc(1), 73}).note(0, 0, 60, 100, 96).end();
     auto seg = segmentOf(smf(0, 96, {t}));
     ASSERT_TRUE(perf.download(*seg));
-    const std::set<PresetId> expected = {{0, 0}, {0, 40}, {0, 73}, {kDrumBank, 0}};
+    // Neither the piano nor the standard kit: no channel plays before its program change.
+    const std::set<PresetId> expected = {{0, 40}, {0, 73}};
     EXPECT_EQ(resident(), expected);
 }
 
@@ -190,7 +191,7 @@ TEST_F(Instruments, ASongThatGoesThroughManyInstrumentsHoldsFewAtATime) {
         t.event(k ? 96 * 3 : 0, {pc(0), static_cast<std::uint8_t>(40 + k)}).note(0, 0, 60, 100, 96);
     auto seg = segmentOf(smf(0, 96, {t.end()}));
     ASSERT_TRUE(perf.download(*seg));
-    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 0}, {0, 40}, {kDrumBank, 0}}));
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 40}}));
     ASSERT_TRUE(perf.playSegment(seg, 0));
     for (int k = 1; k < 6; ++k) {
         out.advance(44100 + 22050);  // to half a second before the next change
@@ -228,10 +229,11 @@ TEST_F(Instruments, ASongChangeReleasesThePreviousSongsInstruments) {
     ASSERT_TRUE(perf.download(*second));
     ASSERT_TRUE(perf.playSegment(second, 0));
     out.advance(22050);
-    const std::set<PresetId> expected = {{0, 0}, {0, 73}, {kDrumBank, 0}};
+    const std::set<PresetId> expected = {{0, 73}};
     EXPECT_EQ(resident(), expected);
-    EXPECT_EQ(perf.channelPreset(1), (PresetId{0, 0}));
-    EXPECT_EQ(perf.channelPreset(9), (PresetId{kDrumBank, 0}));
+    // The channels the new song does not use hold nothing.
+    EXPECT_EQ(perf.channelPreset(1), std::nullopt);
+    EXPECT_EQ(perf.channelPreset(9), std::nullopt);
 }
 
 TEST_F(Instruments, NothingIsReleasedWhileTheSongPlays) {
@@ -247,4 +249,54 @@ TEST_F(Instruments, NothingIsReleasedWhileTheSongPlays) {
     EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 40}));
     out.advance(44100 * 2);  // the song ends; then it goes
     EXPECT_FALSE(resident().count(PresetId{0, 40}));
+}
+
+TEST_F(Instruments, AChannelThatPlaysWithoutAProgramChangeHasItsDefaultOnlyWhileASongNeedsIt) {
+    TrackBuilder t;
+    t.note(0, 0, 60, 100, 96).note(0, 9, 38, 100, 96).end();  // the drum half a second later
+    auto seg = segmentOf(smf(0, 96, {t}));
+    ASSERT_TRUE(perf.download(*seg));
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 0}, {kDrumBank, 0}}));
+    out.setCapture(true);
+    ASSERT_TRUE(perf.playSegment(seg, 0));
+    out.advance(33075);
+    EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 0}));
+    EXPECT_EQ(perf.channelPreset(9), (PresetId{kDrumBank, 0}));
+    const auto pcm = out.takeCaptured();
+    EXPECT_TRUE(std::any_of(pcm.begin(), pcm.end(), [](std::int16_t s) { return std::abs(s) > 1000; }));
+
+    TrackBuilder b;
+    b.event(0, {pc(0), 73}).note(0, 0, 72, 100, 96).end();
+    auto second = segmentOf(smf(0, 96, {b}));
+    perf.stop(nullptr);
+    perf.unload(*seg);
+    ASSERT_TRUE(perf.download(*second));
+    ASSERT_TRUE(perf.playSegment(second, 0));
+    out.advance(22050);
+    EXPECT_EQ(resident(), (std::set<PresetId>{{0, 73}}));
+}
+
+TEST_F(Instruments, ResetsAndRhythmPartsLeaveTheSynthOnWhatIsAccountedFor) {
+    // A GS mode set, channel 10 (0-based) made a rhythm part, a program change there (a kit), and a
+    // General MIDI system on later, after which channel 0 plays without a program change.
+    TrackBuilder t;
+    t.event(0, {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
+    t.event(0, {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, 0x02, 0x0F, 0xF7});
+    t.event(0, {pc(10), 25}).event(0, {pc(0), 40}).note(0, 10, 38, 100, 48).note(0, 0, 60, 100, 48);
+    t.event(96, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).note(0, 0, 64, 100, 96).end();
+    auto seg = segmentOf(smf(0, 96, {t}));
+    ASSERT_TRUE(perf.download(*seg));
+    ASSERT_TRUE(perf.playSegment(seg, 0));
+    out.advance(11025);
+    EXPECT_EQ(perf.channelPreset(10), (PresetId{kDrumBank, 25}));
+    EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 40}));
+    out.advance(44100);  // past the reset: channel 0 is back on the piano, channel 10 has let go
+    EXPECT_EQ(perf.channelPreset(0), (PresetId{0, 0}));
+    EXPECT_EQ(perf.channelPreset(10), std::nullopt);
+    // What the reset left behind is let go once its voices are gone; the piano stays while channel 0
+    // holds it.
+    const auto held = resident();
+    EXPECT_TRUE(held.count(PresetId{0, 0}));
+    EXPECT_FALSE(held.count(PresetId{kDrumBank, 25}));
+    EXPECT_FALSE(held.count(PresetId{0, 40}));
 }
