@@ -35,6 +35,10 @@ VirtualBackend* g_active = nullptr;
 // through it and plays what fell due; with nothing started it does not wake at all.
 constexpr auto kClockPeriod = std::chrono::milliseconds(40);
 
+// How much of each output's sound is kept for inspection: its first seconds (since the last clear). A
+// headless run that plays for hours keeps no more than that.
+constexpr double kKeptSeconds = 20.0;
+
 // Wakes the clock thread when a stream starts.
 void wakeClock(std::atomic<std::uint32_t>& starts) {
     starts.fetch_add(1);
@@ -263,7 +267,9 @@ void VirtualBackend::tick(double seconds) {
                 s->pull(s->scratch.data(), bytes);
                 if (s->record < records_.size() && !s->lost.load()) {
                     auto& rec = records_[s->record].bytes;
-                    rec.insert(rec.end(), s->scratch.begin(), s->scratch.begin() + std::ptrdiff_t(bytes));
+                    const auto limit = std::size_t(kKeptSeconds * s->format.sampleRate) * frameBytes;
+                    const std::size_t kept = std::min(bytes, limit - std::min(limit, rec.size()));
+                    rec.insert(rec.end(), s->scratch.begin(), s->scratch.begin() + std::ptrdiff_t(kept));
                 }
             } else {
                 std::uint8_t* block = s->scratch.data();

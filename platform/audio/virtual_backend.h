@@ -57,7 +57,8 @@ public:
     void setManualClock(bool manual);
     // Runs every started stream for `frames` frames of its own rate... in blocks of 10 ms. Manual clock.
     void advanceMs(std::uint32_t milliseconds);
-    std::vector<OutputRecord> outputs() const;  // a copy, oldest stream first
+    // A copy, oldest stream first; each holds the first 20 seconds played since the last clear.
+    std::vector<OutputRecord> outputs() const;
     void clearOutputs();
 
     struct Stream;
