@@ -362,8 +362,10 @@ void Performance::releaseUnused() {
             port_->unpin(preset);
     }
     // The samples were many small blocks amid others: without a trim the allocator keeps their pages,
-    // and the process stays as large as it was with both the old and the new instruments loaded.
-    malloc_trim(0);
+    // and the process stays as large as it was with both the old and the new instruments loaded. While
+    // a song plays they are left to the allocator: its next instruments reuse them, instead of faulting
+    // in fresh pages (which costs the song's changes of instrument more than a third of their loading).
+    if (!songSounding()) malloc_trim(0);
 }
 
 std::string Performance::soundfontPath() {
