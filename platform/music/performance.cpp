@@ -205,23 +205,31 @@ void Performance::collectPresets() {
         const PresetId held = selected_[static_cast<std::size_t>(pch)];
         if (held == kNoPreset || needed.count(held)) continue;
         // The channel lets go of its instrument; a later note gives it its default again.
-        RenderEvent program = off;
-        program.channel = static_cast<std::uint8_t>(pch);
-        program.type = RenderEventType::Program;
-        program.value14 = kNoBank;
-        if (!pushProgram(program, kNoPreset)) return;
+        RenderEvent at = off;
+        at.channel = static_cast<std::uint8_t>(pch);
+        if (!pushProgram(at, kNoPreset)) return;
     }
     collectPending_ = false;
 }
 
-bool Performance::pushProgram(const RenderEvent& e, PresetId preset) {
+bool Performance::pushProgram(const RenderEvent& at, PresetId preset) {
+    RenderEvent e = at;
+    e.type = RenderEventType::Program;
+    e.sysexLength = 0;
+    e.data1 = preset == kNoPreset ? 0 : static_cast<std::uint8_t>(preset.program);
+    e.value14 = preset == kNoPreset ? kNoBank : static_cast<std::uint16_t>(preset.bank);
     if (!pushRender(e)) return false;
     const auto pch = static_cast<std::size_t>(e.channel);
     selected_[pch] = preset;
     ++programsQueued_[pch];
-    if (preset != kNoPreset && std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
-        held_[pch].push_back(preset);
+    holdPreset(pch, preset);
     return true;
+}
+
+void Performance::holdPreset(std::size_t pchannel, PresetId preset) {
+    auto& held = held_[pchannel];
+    if (preset != kNoPreset && std::find(held.begin(), held.end(), preset) == held.end())
+        held.push_back(preset);
 }
 
 std::optional<PresetId> Performance::makeResident(PresetId asked) {
@@ -236,12 +244,7 @@ std::optional<PresetId> Performance::makeResident(PresetId asked) {
 
 bool Performance::selectDefault(std::uint32_t pchannel, const RenderEvent& note) {
     const auto preset = makeResident(defaultPreset(drum_[pchannel]));
-    if (!preset) return false;
-    RenderEvent program = note;
-    program.type = RenderEventType::Program;
-    program.data1 = static_cast<std::uint8_t>(preset->program);
-    program.value14 = static_cast<std::uint16_t>(preset->bank);
-    return pushProgram(program, *preset);
+    return preset && pushProgram(note, *preset);
 }
 
 bool Performance::pushSystemSysex(const RenderEvent& e) {
@@ -250,41 +253,33 @@ bool Performance::pushSystemSysex(const RenderEvent& e) {
     if (action.effect == SysexEffect::RhythmPart && action.channel >= pchannels_) return pushRender(e);
     // The synth puts the channels it resets on the piano or the standard kit; both are resident before
     // it does, and each channel holds them until its voices are gone.
-    std::vector<PresetId> defaults;
-    for (bool drum : {false, true})
-        if (auto preset = makeResident(defaultPreset(drum))) defaults.push_back(*preset);
+    const PresetId piano = makeResident(defaultPreset(false)).value_or(kNoPreset);
+    const PresetId kit = makeResident(defaultPreset(true)).value_or(kNoPreset);
     if (!pushRender(e)) return false;
-    auto account = [&](std::size_t pch) {
-        for (PresetId preset : defaults)
-            if (std::find(held_[pch].begin(), held_[pch].end(), preset) == held_[pch].end())
-                held_[pch].push_back(preset);
+    auto holdDefaults = [&](std::size_t pch) {
+        holdPreset(pch, piano);
+        holdPreset(pch, kit);
     };
-    RenderEvent program = e;
-    program.type = RenderEventType::Program;
-    program.sysexLength = 0;
+    RenderEvent at = e;
     if (action.effect == SysexEffect::Reset) {
         gsMode_ = action.gsMode;
         std::fill(banks_.begin(), banks_.end(), BankSelect{});
         for (int pch = 0; pch < pchannels_; ++pch) {
             const auto c = static_cast<std::size_t>(pch);
             drum_[c] = isDrumPChannel(static_cast<std::uint32_t>(pch));
-            account(c);
+            holdDefaults(c);
             // Then every channel lets go of it again: a channel's next note gives it its default.
-            program.channel = static_cast<std::uint8_t>(pch);
-            program.value14 = kNoBank;
-            pushProgram(program, kNoPreset);
+            at.channel = static_cast<std::uint8_t>(pch);
+            pushProgram(at, kNoPreset);
         }
         return true;
     }
     // A drum channel from here on, or a melodic one again, on its default instrument.
     const auto c = static_cast<std::size_t>(action.channel);
     drum_[c] = action.drum;
-    account(c);
-    program.channel = static_cast<std::uint8_t>(action.channel);
-    const auto preset = makeResident(defaultPreset(action.drum));
-    program.data1 = preset ? static_cast<std::uint8_t>(preset->program) : 0;
-    program.value14 = preset ? static_cast<std::uint16_t>(preset->bank) : kNoBank;
-    pushProgram(program, preset.value_or(kNoPreset));
+    holdDefaults(c);
+    at.channel = static_cast<std::uint8_t>(action.channel);
+    pushProgram(at, action.drum ? kit : piano);
     return true;
 }
 
@@ -345,10 +340,9 @@ void Performance::releaseUnused() {
     keep.insert(wanted_.begin(), wanted_.end());
     for (std::size_t pch = 0; pch < held_.size(); ++pch) {
         // A channel whose program changes have all been applied and outlived holds only its preset.
-        if (renderer_->settledPrograms(static_cast<int>(pch)) == programsQueued_[pch] &&
-            held_[pch].size() > (selected_[pch] == kNoPreset ? 0 : 1)) {
+        if (renderer_->settledPrograms(static_cast<int>(pch)) == programsQueued_[pch]) {
             held_[pch].clear();
-            if (selected_[pch] != kNoPreset) held_[pch].push_back(selected_[pch]);
+            holdPreset(pch, selected_[pch]);
         }
         keep.insert(held_[pch].begin(), held_[pch].end());
     }
@@ -798,12 +792,7 @@ void Performance::output(const PMsg& m, std::uint64_t nowFrame) {
     case PMSGT_PATCH: {
         // Normally resident since the download (or the send); loaded here otherwise, on the sequencer
         // thread, never on the render thread.
-        const auto preset = residentPresetFor(m.pchannel, m.instrument);
-        if (!preset) return;
-        e.type = RenderEventType::Program;
-        e.data1 = static_cast<std::uint8_t>(preset->program);
-        e.value14 = static_cast<std::uint16_t>(preset->bank);
-        pushProgram(e, *preset);
+        if (const auto preset = residentPresetFor(m.pchannel, m.instrument)) pushProgram(e, *preset);
         return;
     }
     case PMSGT_TRANSPOSE:

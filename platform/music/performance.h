@@ -180,8 +180,11 @@ private:
     // Frees the presets nothing needs: no loaded song opens with it, no program change ahead asks for
     // it, and no channel holds it or may still sound it (see Renderer::settledPrograms).
     void releaseUnused();
-    // Hands a program change to the render thread and keeps account of what the channel holds.
-    bool pushProgram(const struct RenderEvent& e, PresetId preset);
+    // Hands the render thread a program change to `preset` (kNoPreset: none) at the frame, channel and
+    // segment of `at`, and keeps account of what the channel holds.
+    bool pushProgram(const struct RenderEvent& at, PresetId preset);
+    // Counts a preset among those the channel may still sound.
+    void holdPreset(std::size_t pchannel, PresetId preset);
     std::set<PresetId> neededPresets() const;
     bool songSounding();
     PMsgPtr messageFromEvent(const SegmentState& state, const SegmentEvent& e, MusicTime at);
