@@ -143,7 +143,7 @@ bool Performance::ensureSynth() {
         return false;
     }
     port_ = std::move(port);
-    renderer_->attachSynth(port_->synth(), port_->soundfontId());
+    renderer_->attachSynth(port_->synth(), port_->soundfontId(), port_->sampleLifetimes());
     return true;
 }
 
@@ -336,6 +336,7 @@ void Performance::lookAhead() {
 
 void Performance::releaseUnused() {
     if (!port_) return;
+    port_->collect();
     std::set<PresetId> keep = neededPresets();
     keep.insert(wanted_.begin(), wanted_.end());
     for (std::size_t pch = 0; pch < held_.size(); ++pch) {

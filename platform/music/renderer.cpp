@@ -71,7 +71,10 @@ void Renderer::render(std::uint8_t* out, std::size_t bytes) {
         samples += n * format_.channels;
         frames -= n;
     }
-    if (active_) settleChannels();
+    if (active_ && lifetimes_)
+        lifetimes_->afterRender(frames_.load(std::memory_order_relaxed));
+    else if (active_)
+        settleChannels();
     blocks_.fetch_add(1);
     renderState_.store(kIdle, std::memory_order_seq_cst);
     std::uint64_t wake = wakeAt_.load(std::memory_order_acquire);
@@ -150,6 +153,11 @@ void Renderer::fenceChannel(int channel) {
     if (channel < 0 || channel >= kMaxPChannels) return;
     const auto c = static_cast<std::size_t>(channel);
     ++applied_[c];
+    if (lifetimes_) {
+        // Each sample stays while its voices play: the presets left behind may go now.
+        settled_[c].store(applied_[c], std::memory_order_release);
+        return;
+    }
     // Voice ids grow with every note: the channel's voices up to the newest one now are the old ones.
     fluid_synth_get_voicelist(active_, voices_.data(), static_cast<int>(voices_.size()), -1);
     unsigned newest = 0;

@@ -13,6 +13,7 @@
 #include "platform/music/buffer_effect.h"
 #include "platform/music/music_types.h"
 #include "platform/music/render_event.h"
+#include "platform/music/sf2_font.h"
 
 #include <array>
 #include <atomic>
@@ -47,8 +48,11 @@ public:
 
     // Control side.
     // Hands the render thread its synth, once; the synth must outlive the render thread's use of it.
-    void attachSynth(fluid_synth_t* synth, int soundfontId) {
+    // With a soundfont that keeps samples while their voices play, a channel's old presets may go as
+    // soon as its program change is applied, and the render thread reports ending voices to it.
+    void attachSynth(fluid_synth_t* synth, int soundfontId, Sf2Font* lifetimes = nullptr) {
         soundfontId_ = soundfontId;
+        lifetimes_ = lifetimes;
         synth_.store(synth, std::memory_order_release);
     }
     SpscRing<RenderEvent>& ring() { return ring_; }
@@ -107,6 +111,7 @@ private:
 
     std::atomic<fluid_synth_t*> synth_{nullptr};
     int soundfontId_ = -1;
+    Sf2Font* lifetimes_ = nullptr;
     fluid_synth_t* active_ = nullptr;  // the render thread's copy of synth_
     // Render thread only: program changes applied per channel, and the voice id (plus one) below which
     // the channel's voices belong to presets it has left (0: none left behind).

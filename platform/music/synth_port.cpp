@@ -62,6 +62,7 @@ SynthPort::SynthPort(double sampleRate, int channels) {
     for (int ch = 0; ch < channels; ++ch)
         if (isDrumPChannel(static_cast<std::uint32_t>(ch)))
             fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
+    Sf2Font::addLoader(synth_, &font_);
     // Without selecting the soundfont's presets on every channel: that would load the piano and the
     // standard kit whether or not the song plays them.
     soundfontId_ = fluid_synth_sfload(synth_, soundfontPath_.c_str(), 0);
@@ -97,14 +98,19 @@ std::optional<PresetId> SynthPort::resolve(PresetId wanted) const {
 bool SynthPort::pin(PresetId preset) {
     if (!synth_) return false;
     if (resident(preset)) return true;
-    if (fluid_synth_pin_preset(synth_, soundfontId_, preset.bank, preset.program) != FLUID_OK) return false;
+    if (font_ ? !font_->pin(preset)
+              : fluid_synth_pin_preset(synth_, soundfontId_, preset.bank, preset.program) != FLUID_OK)
+        return false;
     pinned_.insert(preset);
     return true;
 }
 
 void SynthPort::unpin(PresetId preset) {
     if (!synth_ || !resident(preset)) return;
-    fluid_synth_unpin_preset(synth_, soundfontId_, preset.bank, preset.program);
+    if (font_)
+        font_->unpin(preset);
+    else
+        fluid_synth_unpin_preset(synth_, soundfontId_, preset.bank, preset.program);
     pinned_.erase(preset);
 }
 

@@ -3,15 +3,18 @@
 // Created, configured and destroyed on the control side. While a render thread runs, only that thread
 // calls into the synth (through Renderer); the synth is built without FluidSynth's own API lock.
 //
-// Samples are loaded per preset (FluidSynth's dynamic sample loading): a preset is made resident on the
-// control side before any program change that selects it reaches the render thread, so the render
-// thread never reads a sample from disk nor frees one. Channels start without an instrument: a song's
+// Samples are loaded per preset: a preset is made resident on the control side before any program change
+// that selects it reaches the render thread, so the render thread never reads a sample from disk nor
+// frees one. SoundFont 2 files are read by Sf2Font, which frees each sample of a preset let go as soon as
+// no voice plays it; other soundfonts by FluidSynth's own loader, whose presets stay whole until their
+// last voice has ended. Channels start without an instrument: a song's
 // channel that plays before any program change is given its default (the piano, or the standard kit on a
 // drum channel) by the performance, like any other instrument, so a song that never uses them never
 // loads them.
 #pragma once
 
 #include "platform/music/bank_select.h"
+#include "platform/music/sf2_font.h"
 
 #include <optional>
 #include <set>
@@ -61,9 +64,17 @@ public:
     void unpin(PresetId preset);
     bool resident(PresetId preset) const { return pinned_.count(preset) != 0; }
     const std::set<PresetId>& residentPresets() const { return pinned_; }
+    // Frees the samples of unpinned presets whose last voices have ended since. Control side.
+    void collect() {
+        if (font_) font_->collect();
+    }
+    // The soundfont when it keeps each sample only while a voice or a pinned preset needs it (then the
+    // render thread must report the voices that end to it); null when presets live as a whole.
+    Sf2Font* sampleLifetimes() const { return font_; }
 
 private:
     std::set<PresetId> pinned_;
+    Sf2Font* font_ = nullptr;  // owned by the synth
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int soundfontId_ = -1;
