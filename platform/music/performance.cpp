@@ -374,6 +374,12 @@ std::vector<PresetId> Performance::residentPresets() {
     return {port_->residentPresets().begin(), port_->residentPresets().end()};
 }
 
+std::optional<std::size_t> Performance::loadedSamples() {
+    std::lock_guard lock(mutex_);
+    if (!port_ || !port_->sampleLifetimes()) return std::nullopt;
+    return port_->sampleLifetimes()->loadedSamples();
+}
+
 std::optional<PresetId> Performance::channelPreset(int channel) {
     std::lock_guard lock(mutex_);
     if (!port_ || !port_->synth()) return std::nullopt;

@@ -92,6 +92,9 @@ public:
     void unload(const Segment& segment);
     // The presets the synth holds resident (for tests and tools).
     std::vector<PresetId> residentPresets();
+    // How many samples the synth holds in memory (for tests and tools); none when its soundfont keeps
+    // presets whole or there is no synth.
+    std::optional<std::size_t> loadedSamples();
     // The preset a synth channel plays (for tests and tools); none without a synth.
     std::optional<PresetId> channelPreset(int channel);
     // The soundfont file the synth loaded (for tests and tools); empty without a synth.

@@ -222,6 +222,8 @@ TEST_F(Instruments, ASongChangeReleasesThePreviousSongsInstruments) {
     ASSERT_TRUE(perf.playSegment(first, 0));
     out.advance(22050);
     EXPECT_TRUE(resident().count(PresetId{8, 48}));
+    const auto during = perf.loadedSamples();
+    ASSERT_TRUE(during);
 
     // What the engine does for a new song: stop, drop the old segment, load and play the new one.
     perf.stop(nullptr);
@@ -231,6 +233,11 @@ TEST_F(Instruments, ASongChangeReleasesThePreviousSongsInstruments) {
     out.advance(22050);
     const std::set<PresetId> expected = {{0, 73}};
     EXPECT_EQ(resident(), expected);
+    // The synth's own count: the old song's samples are gone, the flute's are there.
+    const auto after = perf.loadedSamples();
+    ASSERT_TRUE(after);
+    EXPECT_GT(*after, 0u);
+    EXPECT_LT(*after, *during / 2);
     // The channels the new song does not use hold nothing.
     EXPECT_EQ(perf.channelPreset(1), std::nullopt);
     EXPECT_EQ(perf.channelPreset(9), std::nullopt);
