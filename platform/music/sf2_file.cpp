@@ -209,10 +209,10 @@ Sf2ReadResult readSf2(const Sf2Reader& read, std::uint64_t fileSize) {
         if (!read(pos, list, sizeof list)) break;
         const std::uint64_t size = u32(list + 4);
         const std::uint64_t end = std::min(riffEnd, pos + 8 + size);
-        if (isId(list, "LIST")) {
+        if (isId(list, "LIST") && end >= pos + 12) {
             if (isId(list + 8, "pdta") && !havePdta) {
                 pdta.resize(static_cast<std::size_t>(end - pos - 12));
-                if (!read(pos + 12, pdta.data(), pdta.size())) {
+                if (!pdta.empty() && !read(pos + 12, pdta.data(), pdta.size())) {
                     result.error = "its instrument data is cut short";
                     return result;
                 }

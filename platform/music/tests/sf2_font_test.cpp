@@ -23,7 +23,7 @@ Sf2ReadResult readBytes(const std::vector<std::uint8_t>& bytes) {
     return readSf2(
         [&](std::uint64_t offset, void* to, std::size_t n) {
             if (offset > bytes.size() || n > bytes.size() - offset) return false;
-            std::memcpy(to, bytes.data() + offset, n);
+            if (n) std::memcpy(to, bytes.data() + offset, n);
             return true;
         },
         bytes.size());

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = readSf2(
         [&](std::uint64_t offset, void* to, std::size_t n) {
             if (offset > size || n > size - offset) return false;
-            std::memcpy(to, data + offset, n);
+            if (n) std::memcpy(to, data + offset, n);
             return true;
         },
         size);
