@@ -1,5 +1,7 @@
 #include "platform/music/sf2_file.h"
 
+#include "platform/core/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,11 +12,6 @@ namespace {
 constexpr std::size_t kPresetHeader = 38, kBag = 4, kModulator = 10, kGenerator = 4, kInstHeader = 22,
                       kSampleHeader = 46;
 
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 bool isId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 std::string name20(const std::uint8_t* p) {
@@ -45,8 +42,8 @@ bool readZones(const Records& bags, const Records& gens, const Records& mods, st
                std::size_t endBag, bool preset, std::vector<Sf2Zone>& zones, std::string& error) {
     const std::uint16_t terminal = preset ? kSf2Instrument : kSf2SampleId;
     for (std::size_t b = firstBag; b < endBag; ++b) {
-        const std::size_t g0 = u16(bags.at(b, kBag)), g1 = u16(bags.at(b + 1, kBag));
-        const std::size_t m0 = u16(bags.at(b, kBag) + 2), m1 = u16(bags.at(b + 1, kBag) + 2);
+        const std::size_t g0 = readLe16(bags.at(b, kBag)), g1 = readLe16(bags.at(b + 1, kBag));
+        const std::size_t m0 = readLe16(bags.at(b, kBag) + 2), m1 = readLe16(bags.at(b + 1, kBag) + 2);
         if (g1 < g0 || m1 < m0 || g1 > gens.count || m1 > mods.count) {
             error = "its zone indices are out of order";
             return false;
@@ -55,7 +52,7 @@ bool readZones(const Records& bags, const Records& gens, const Records& mods, st
         int level = 0;
         for (std::size_t g = g0; g < g1; ++g) {
             const std::uint8_t* rec = gens.at(g, kGenerator);
-            const std::uint16_t id = u16(rec);
+            const std::uint16_t id = readLe16(rec);
             if (id == kSf2KeyRange) {
                 if (level == 0) {
                     level = 1;
@@ -70,13 +67,13 @@ bool readZones(const Records& bags, const Records& gens, const Records& mods, st
                 }
             } else if (id == terminal) {
                 level = 3;
-                zone.target = u16(rec + 2);
+                zone.target = readLe16(rec + 2);
                 break;  // what follows the instrument or sample is ignored
             } else {
                 level = 2;
                 if (preset ? validPresetGenerator(id) : validInstrumentGenerator(id)) {
                     zone.set[id] = true;
-                    zone.amount[id] = static_cast<std::int16_t>(u16(rec + 2));
+                    zone.amount[id] = static_cast<std::int16_t>(readLe16(rec + 2));
                 }
             }
         }
@@ -84,8 +81,9 @@ bool readZones(const Records& bags, const Records& gens, const Records& mods, st
         if (level < 3 && !zones.empty()) continue;
         for (std::size_t m = m0; m < m1; ++m) {
             const std::uint8_t* rec = mods.at(m, kModulator);
-            zone.modulators.push_back({u16(rec), u16(rec + 2), static_cast<std::int16_t>(u16(rec + 4)),
-                                       u16(rec + 6), u16(rec + 8)});
+            zone.modulators.push_back({readLe16(rec), readLe16(rec + 2),
+                                       static_cast<std::int16_t>(readLe16(rec + 4)), readLe16(rec + 6),
+                                       readLe16(rec + 8)});
         }
         zones.push_back(std::move(zone));
     }
@@ -103,7 +101,7 @@ bool readHydra(const std::vector<std::uint8_t>& pdta, Sf2File& file, std::string
                        {"imod", kModulator, {}},    {"igen", kGenerator, {}},  {"shdr", kSampleHeader, {}}};
     for (std::size_t pos = 0; pos + 8 <= pdta.size();) {
         const std::uint8_t* head = pdta.data() + pos;
-        const std::uint64_t size = u32(head + 4);
+        const std::uint64_t size = readLe32(head + 4);
         if (size > pdta.size() - pos - 8) {
             error = "its instrument data is cut short";
             return false;
@@ -131,14 +129,14 @@ bool readHydra(const std::vector<std::uint8_t>& pdta, Sf2File& file, std::string
         const std::uint8_t* r = shdr.at(i, kSampleHeader);
         Sf2Sample s;
         s.name = name20(r);
-        s.start = u32(r + 20);
-        s.end = u32(r + 24);
-        s.loopStart = u32(r + 28);
-        s.loopEnd = u32(r + 32);
-        s.sampleRate = u32(r + 36);
+        s.start = readLe32(r + 20);
+        s.end = readLe32(r + 24);
+        s.loopStart = readLe32(r + 28);
+        s.loopEnd = readLe32(r + 32);
+        s.sampleRate = readLe32(r + 36);
         s.originalPitch = r[40];
         s.pitchCorrection = static_cast<std::int8_t>(r[41]);
-        s.type = u16(r + 44);
+        s.type = readLe16(r + 44);
         constexpr std::uint16_t kRom = 0x8000, kKnown = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | kRom;
         const std::uint64_t words = file.smplBytes / 2;
         const std::uint32_t last = s.end > 0 ? s.end - 1 : 0;  // the last point, as the synth counts
@@ -149,8 +147,8 @@ bool readHydra(const std::vector<std::uint8_t>& pdta, Sf2File& file, std::string
 
     auto bagRange = [&](const Records& headers, std::size_t size, std::size_t offset, std::size_t i,
                         const Records& bags, std::size_t& first, std::size_t& end) {
-        first = u16(headers.at(i, size) + offset);
-        end = u16(headers.at(i + 1, size) + offset);
+        first = readLe16(headers.at(i, size) + offset);
+        end = readLe16(headers.at(i + 1, size) + offset);
         if (end < first || end + 1 > bags.count) {
             error = "its zone indices are out of order";
             return false;
@@ -175,8 +173,8 @@ bool readHydra(const std::vector<std::uint8_t>& pdta, Sf2File& file, std::string
         const std::uint8_t* r = phdr.at(i, kPresetHeader);
         Sf2Preset preset;
         preset.name = name20(r);
-        preset.program = u16(r + 20);
-        preset.bank = u16(r + 22);
+        preset.program = readLe16(r + 20);
+        preset.bank = readLe16(r + 22);
         std::size_t first = 0, end = 0;
         if (!bagRange(phdr, kPresetHeader, 24, i, pbag, first, end) ||
             !readZones(pbag, pgen, pmod, first, end, true, preset.zones, error))
@@ -201,13 +199,13 @@ Sf2ReadResult readSf2(const Sf2Reader& read, std::uint64_t fileSize) {
         return result;
     }
     Sf2File file;
-    const std::uint64_t riffEnd = std::min<std::uint64_t>(fileSize, 8 + std::uint64_t{u32(head + 4)});
+    const std::uint64_t riffEnd = std::min<std::uint64_t>(fileSize, 8 + std::uint64_t{readLe32(head + 4)});
     std::vector<std::uint8_t> pdta;
     bool haveVersion = false, haveSamples = false, havePdta = false;
     for (std::uint64_t pos = 12; pos + 12 <= riffEnd;) {
         std::uint8_t list[12];
         if (!read(pos, list, sizeof list)) break;
-        const std::uint64_t size = u32(list + 4);
+        const std::uint64_t size = readLe32(list + 4);
         const std::uint64_t end = std::min(riffEnd, pos + 8 + size);
         if (isId(list, "LIST") && end >= pos + 12) {
             if (isId(list + 8, "pdta") && !havePdta) {
@@ -221,12 +219,12 @@ Sf2ReadResult readSf2(const Sf2Reader& read, std::uint64_t fileSize) {
                 for (std::uint64_t sub = pos + 12; sub + 8 <= end;) {
                     std::uint8_t chunk[8];
                     if (!read(sub, chunk, sizeof chunk)) break;
-                    const std::uint64_t subSize = u32(chunk + 4);
+                    const std::uint64_t subSize = readLe32(chunk + 4);
                     if (isId(chunk, "ifil") && subSize >= 4) {
                         std::uint8_t v[4];
                         if (read(sub + 8, v, 4)) {
-                            file.versionMajor = u16(v);
-                            file.versionMinor = u16(v + 2);
+                            file.versionMajor = readLe16(v);
+                            file.versionMinor = readLe16(v + 2);
                             haveVersion = true;
                         }
                     } else if (isId(chunk, "smpl")) {
