@@ -39,6 +39,10 @@ constexpr auto kClockPeriod = std::chrono::milliseconds(40);
 // headless run that plays for hours keeps no more than that.
 constexpr double kKeptSeconds = 20.0;
 
+std::size_t keptBytes(const PcmFormat& format) {
+    return std::size_t(kKeptSeconds * format.sampleRate) * format.bytesPerFrame();
+}
+
 // Wakes the clock thread when a stream starts.
 void wakeClock(std::atomic<std::uint32_t>& starts) {
     starts.fetch_add(1);
@@ -151,6 +155,9 @@ std::unique_ptr<OutputStream> VirtualBackend::openOutput(int device, const PcmFo
     if (filter_ && !filter_(device, false, format)) return nullptr;
     s->record = records_.size();
     records_.push_back(OutputRecord{device, format, {}, true});
+    // Room for all it keeps, taken now: the clock thread then only copies into pages it touches once,
+    // never moving what it kept to a larger buffer.
+    records_.back().bytes.reserve(keptBytes(format));
     streams_.push_back(s.get());
     ensureClockThread();
     return std::make_unique<VirtualOutputStream>(mutex_, starts_, std::move(s), [this](Stream* st) {
@@ -267,7 +274,7 @@ void VirtualBackend::tick(double seconds) {
                 s->pull(s->scratch.data(), bytes);
                 if (s->record < records_.size() && !s->lost.load()) {
                     auto& rec = records_[s->record].bytes;
-                    const auto limit = std::size_t(kKeptSeconds * s->format.sampleRate) * frameBytes;
+                    const std::size_t limit = keptBytes(s->format);
                     const std::size_t kept = std::min(bytes, limit - std::min(limit, rec.size()));
                     rec.insert(rec.end(), s->scratch.begin(), s->scratch.begin() + std::ptrdiff_t(kept));
                 }

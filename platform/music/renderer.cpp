@@ -1,12 +1,12 @@
 #include "platform/music/renderer.h"
 
 #include "platform/levels/software_levels.h"
+#include "platform/music/pcm16_out.h"
 
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -228,23 +228,9 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHe
     synthesize(cursor, frames);
     if (used) pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
 
-    const float master = masterGain_.load(std::memory_order_relaxed);
     const int channels = format_.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const float l = left_[i] * master, r = right_[i] * master;
-        auto toPcm = [](float v) {
-            const float s = std::nearbyint(v * 32767.0f);
-            return static_cast<std::int16_t>(std::clamp(s, -32768.0f, 32767.0f));
-        };
-        if (channels == 1) {
-            out[i] = toPcm(0.5f * (l + r));
-        } else {
-            out[i * channels] = toPcm(l);
-            out[i * channels + 1] = toPcm(r);
-            for (int c = 2; c < channels; ++c)
-                out[i * channels + c] = 0;
-        }
-    }
+    writePcm16(left_.data(), right_.data(), masterGain_.load(std::memory_order_relaxed), channels, out,
+               frames);
 
     if (EffectChain* chain = effects_.load(std::memory_order_acquire))
         for (auto& effect : chain->effects) {
@@ -255,12 +241,7 @@ void Renderer::renderBlock(std::int16_t* out, std::size_t frames, bool presetsHe
 
     const float gain =
         bufferGain_.load(std::memory_order_relaxed) * levels::effectiveGain(levels::SoftwareLine::Synth);
-    if (gain != 1.0f) {
-        const std::size_t count = frames * static_cast<std::size_t>(channels);
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] =
-                static_cast<std::int16_t>(std::clamp(std::nearbyint(out[i] * gain), -32768.0f, 32767.0f));
-    }
+    if (gain != 1.0f) scalePcm16(out, frames * static_cast<std::size_t>(channels), gain);
     frames_.store(end, std::memory_order_release);
 }
 
