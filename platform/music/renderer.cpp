@@ -2,6 +2,7 @@
 
 #include "platform/levels/software_levels.h"
 #include "platform/music/pcm16_out.h"
+#include "platform/music/sf2_font.h"
 
 #include <fluidsynth.h>
 

@@ -13,7 +13,6 @@
 #include "platform/music/buffer_effect.h"
 #include "platform/music/music_types.h"
 #include "platform/music/render_event.h"
-#include "platform/music/sf2_font.h"
 
 #include <array>
 #include <atomic>
@@ -26,6 +25,8 @@ typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_voice_t fluid_voice_t;
 
 namespace lyrovia::music {
+
+class Sf2Font;
 
 struct EffectChain {
     std::vector<std::shared_ptr<BufferEffect>> effects;

@@ -396,7 +396,6 @@ void Sf2Font::collect() {
 
 void Sf2Font::loadSample(Sample& s, int& fd) {
     const Sf2Sample& h = s.header;
-    if (!s.handle) return;
     if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     // The sample's points and the silence after them, as far as the sample data goes.
@@ -506,8 +505,7 @@ void Sf2Font::findEnded() {
 }
 
 void Sf2Font::afterRender(std::uint64_t frames) {
-    frames_ = frames;
-    if (!waiting_.empty() && frames_ >= waitingSince_ + kEndedAfterFrames) {
+    if (!waiting_.empty() && frames >= waitingSince_ + kEndedAfterFrames) {
         for (Sample* s : waiting_)
             s->voices.fetch_sub(1, std::memory_order_release);
         waiting_.clear();
@@ -515,7 +513,7 @@ void Sf2Font::afterRender(std::uint64_t frames) {
     findEnded();
     if (waiting_.empty() && !found_.empty()) {
         waiting_.swap(found_);
-        waitingSince_ = frames_;
+        waitingSince_ = frames;
     }
 }
 

@@ -96,7 +96,7 @@ private:
     // Samples of voices found ended, counted down once the synth has rendered past them: those found
     // before waitingSince_ (waiting), and those found since.
     std::vector<Sample*> waiting_, found_;
-    std::uint64_t waitingSince_ = 0, frames_ = 0;
+    std::uint64_t waitingSince_ = 0;
 };
 
 }  // namespace lyrovia::music

@@ -7,10 +7,9 @@
 // that selects it reaches the render thread, so the render thread never reads a sample from disk nor
 // frees one. SoundFont 2 files are read by Sf2Font, which frees each sample of a preset let go as soon as
 // no voice plays it; other soundfonts by FluidSynth's own loader, whose presets stay whole until their
-// last voice has ended. Channels start without an instrument: a song's
-// channel that plays before any program change is given its default (the piano, or the standard kit on a
-// drum channel) by the performance, like any other instrument, so a song that never uses them never
-// loads them.
+// last voice has ended. Channels start without an instrument: a song's channel that plays before any
+// program change is given its default (the piano, or the standard kit on a drum channel) by the
+// performance, like any other instrument, so a song that never uses them never loads them.
 #pragma once
 
 #include "platform/music/bank_select.h"
