@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,21 @@ bool readAt(int fd, std::uint64_t offset, void* to, std::size_t bytes) {
         bytes -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Maps in the pages of a buffer about to be filled in one call, instead of one fault per page as the
+// read reaches it: page faults are dear on virtual machines, and a song loads thousands of pages.
+void prefault(void* buffer, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t first = (at + page - 1) & ~(page - 1), last = (at + bytes) & ~(page - 1);
+    // Kernels older than 5.14 refuse the advice; the read then faults the pages in as before.
+    if (last > first + page) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
 }
 
 void releaseLoader(fluid_sfloader_t* loader) { delete_fluid_sfloader(loader); }
@@ -402,17 +418,22 @@ void Sf2Font::loadSample(Sample& s, int& fd) {
     const std::uint64_t last = std::min<std::uint64_t>(h.end - 1 + kSampleTail, smplWords_);
     const std::uint64_t frames = last - h.start + 1;
     std::unique_ptr<short[]> data(new short[frames]);
+    prefault(data.get(), static_cast<std::size_t>(frames * 2));
     const std::uint64_t offset = smplOffset_ + std::uint64_t{h.start} * 2;
     const std::uint64_t inFile = offset < fileSize_ ? std::min(frames * 2, fileSize_ - offset) : 0;
-    std::memset(data.get(), 0, frames * 2);
+    // Only what the file lacks is cleared: the buffer is written once, not twice.
     if (!readAt(fd, offset, data.get(), static_cast<std::size_t>(inFile))) return;
+    std::memset(reinterpret_cast<char*>(data.get()) + inFile, 0, static_cast<std::size_t>(frames * 2 - inFile));
     std::unique_ptr<char[]> data24;
     if (sm24Bytes_ && last <= sm24Bytes_) {
         data24.reset(new char[frames]);
-        std::memset(data24.get(), 0, frames);
+        prefault(data24.get(), static_cast<std::size_t>(frames));
         const std::uint64_t at = sm24Offset_ + h.start;
         const std::uint64_t bytes = at < fileSize_ ? std::min(frames, fileSize_ - at) : 0;
-        if (!readAt(fd, at, data24.get(), static_cast<std::size_t>(bytes))) data24.reset();
+        if (readAt(fd, at, data24.get(), static_cast<std::size_t>(bytes)))
+            std::memset(data24.get() + bytes, 0, static_cast<std::size_t>(frames - bytes));
+        else
+            data24.reset();
     }
     // Loop points in the loaded buffer; broken ones are mended as the synth mends them.
     std::uint32_t loopStart = h.loopStart - h.start, loopEnd = h.loopEnd - h.start;
