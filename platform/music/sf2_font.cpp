@@ -423,7 +423,8 @@ void Sf2Font::loadSample(Sample& s, int& fd) {
     const std::uint64_t inFile = offset < fileSize_ ? std::min(frames * 2, fileSize_ - offset) : 0;
     // Only what the file lacks is cleared: the buffer is written once, not twice.
     if (!readAt(fd, offset, data.get(), static_cast<std::size_t>(inFile))) return;
-    std::memset(reinterpret_cast<char*>(data.get()) + inFile, 0, static_cast<std::size_t>(frames * 2 - inFile));
+    std::memset(reinterpret_cast<char*>(data.get()) + inFile, 0,
+                static_cast<std::size_t>(frames * 2 - inFile));
     std::unique_ptr<char[]> data24;
     if (sm24Bytes_ && last <= sm24Bytes_) {
         data24.reset(new char[frames]);
