@@ -111,9 +111,13 @@ TEST_F(VoicePlaybackTest, TwoStepsOfTheVocalOffsetMoveTheVoiceBy600Ms) {
         EXPECT_EQ(w->state().VocalOffset, steps);
         w->PlayButtonClick();
         testing::pause(1500);
+        // Both read while the device clock stands, so that no tick falls between the two readings.
+        audio::VirtualBackend* backend = audio::VirtualBackend::active();
+        if (backend) backend->setManualClock(true);
         std::int32_t minutes = 0, secs = 0, musicTime = 0;
         engine().zelGetTime(w->state().EngineHandle, &minutes, &secs, &musicTime);
         const auto voice = voiceOutput();
+        if (backend) backend->setManualClock(false);
         w->StopButtonClick();
         waitFor([&] { return !voiceOutput()->open; }, 2000);
         return voice ? musicTime / kMusicTimePerSecond - seconds(*voice) : -100.0;
