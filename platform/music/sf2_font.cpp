@@ -153,6 +153,18 @@ void addModulators(fluid_voice_t* voice, const Zone* global, const Zone& local, 
             fluid_voice_add_mod(voice, list[i], mode);
 }
 
+// A zone's generators on a voice, each from the zone itself or else from its global zone: apply sets
+// them (instrument zones) or adds them to what is there (preset zones).
+void applyGenerators(fluid_voice_t* voice, const Zone* global, const Zone& local,
+                     void (*apply)(fluid_voice_t*, int, float)) {
+    for (std::size_t g = 0; g < GEN_LAST; ++g) {
+        if (local.set[g])
+            apply(voice, static_cast<int>(g), local.value[g]);
+        else if (global && global->set[g])
+            apply(voice, static_cast<int>(g), global->value[g]);
+    }
+}
+
 bool readAt(int fd, std::uint64_t offset, void* to, std::size_t bytes) {
     auto* p = static_cast<std::uint8_t*>(to);
     while (bytes > 0) {
@@ -481,19 +493,9 @@ int Sf2Font::noteon(fluid_preset_t* handle, fluid_synth_t* synth, int chan, int 
             if (!voice) return FLUID_FAILED;
             // The instrument's generators set the voice's, its zone's before its global zone's; the
             // preset's are added to them.
-            for (std::size_t g = 0; g < GEN_LAST; ++g) {
-                if (iz.set[g])
-                    fluid_voice_gen_set(voice, static_cast<int>(g), iz.value[g]);
-                else if (instGlobal && instGlobal->set[g])
-                    fluid_voice_gen_set(voice, static_cast<int>(g), instGlobal->value[g]);
-            }
+            applyGenerators(voice, instGlobal, iz, &fluid_voice_gen_set);
             addModulators(voice, instGlobal, iz, FLUID_VOICE_OVERWRITE);
-            for (std::size_t g = 0; g < GEN_LAST; ++g) {
-                if (pz.set[g])
-                    fluid_voice_gen_incr(voice, static_cast<int>(g), pz.value[g]);
-                else if (presetGlobal && presetGlobal->set[g])
-                    fluid_voice_gen_incr(voice, static_cast<int>(g), presetGlobal->value[g]);
-            }
+            applyGenerators(voice, presetGlobal, pz, &fluid_voice_gen_incr);
             addModulators(voice, presetGlobal, pz, FLUID_VOICE_ADD);
             fluid_synth_start_voice(synth, voice);
             font.track(voice, sample);
